@@ -1,0 +1,55 @@
+#include "platform/UserPaths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    if (v != nullptr && v[0] == '/') {
+        return v;
+    }
+    return fallback;
+}
+
+} // namespace
+
+std::string HomeDir() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return home;
+    }
+    const passwd* pw = getpwuid(getuid());
+    return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "/";
+}
+
+std::string ConfigDir() { return EnvOr("XDG_CONFIG_HOME", HomeDir() + "/.config") + "/Tavorin"; }
+
+std::string StateDir() {
+    return EnvOr("XDG_STATE_HOME", HomeDir() + "/.local/state") + "/Tavorin";
+}
+
+std::string RuntimeDir() { return EnvOr("XDG_RUNTIME_DIR", ""); }
+
+bool MakeDirs(const std::string& path, unsigned mode) {
+    if (path.empty()) {
+        return false;
+    }
+    for (std::size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos == path.size() || path[pos] == '/') {
+            const std::string part = path.substr(0, pos);
+            if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
+                return false;
+            }
+        }
+    }
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// Where the program keeps its per-user files on this desktop.
+
+#include <string>
+
+namespace platform {
+
+// $XDG_CONFIG_HOME/Tavorin (default ~/.config/Tavorin): settings store and site book.
+std::string ConfigDir();
+// $XDG_STATE_HOME/Tavorin (default ~/.local/state/Tavorin): the capture log folder lives here.
+std::string StateDir();
+// The user's home folder: the default record folder.
+std::string HomeDir();
+// $XDG_RUNTIME_DIR, or empty when unset.
+std::string RuntimeDir();
+// Creates a folder and its parents with the given mode; true when it exists afterwards.
+bool MakeDirs(const std::string& path, unsigned mode = 0700);
+
+} // namespace platform

@@ -1,0 +1,11 @@
+// Every test program runs with the application environment in place, so windows can be
+// created (offscreen) by any test.
+#include "platform/AppEnvironment.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    platform::AppEnvironment environment(argc, argv);
+    return RUN_ALL_TESTS();
+}
