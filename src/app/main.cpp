@@ -1,6 +1,6 @@
-#include "platform/AppEnvironment.h"
+#include "app/Tavorin.h"
 
 int main(int argc, char** argv) {
-    platform::AppEnvironment environment(argc, argv);
-    return 0;
+    CTavorinApp app;
+    return app.Run(argc, argv);
 }

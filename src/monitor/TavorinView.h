@@ -10,8 +10,15 @@ class CArchiveDlg;
 
 class CTavorinView : public CFormView {
 public:
+    static constexpr UINT IDD = 101;
+    static constexpr UINT IDB_SKIN = 162;
+    static constexpr int kSkinWidth = 800;
+    static constexpr int kSkinHeight = 600;
+
     CTavorinView();
     ~CTavorinView() override;
+
+    void OnInitialUpdate() override;
 
     // Settings (loaded from and saved to the per-user settings store).
     void LoadSaveSetting(BOOL bLoad);
@@ -35,4 +42,10 @@ public:
 
     CRemoteControl* m_pRemoteControl = nullptr;
     CArchiveDlg* m_pArchiveDlg = nullptr;
+
+protected:
+    void OnPaint() override;
+
+private:
+    CBitmap m_bmpSkin;
 };

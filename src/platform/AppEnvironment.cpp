@@ -16,8 +16,12 @@ AppEnvironment::AppEnvironment(int& argc, char** argv)
 
 AppEnvironment::~AppEnvironment() = default;
 
-int AppEnvironment::Exec() { return QApplication::exec(); }
+int AppEnvironment::Exec() {
+    return QApplication::exec();
+}
 
-void AppEnvironment::Quit(int exitCode) { QApplication::exit(exitCode); }
+void AppEnvironment::Quit(int exitCode) {
+    QApplication::exit(exitCode);
+}
 
 } // namespace platform

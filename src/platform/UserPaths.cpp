@@ -28,13 +28,17 @@ std::string HomeDir() {
     return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "/";
 }
 
-std::string ConfigDir() { return EnvOr("XDG_CONFIG_HOME", HomeDir() + "/.config") + "/Tavorin"; }
+std::string ConfigDir() {
+    return EnvOr("XDG_CONFIG_HOME", HomeDir() + "/.config") + "/Tavorin";
+}
 
 std::string StateDir() {
     return EnvOr("XDG_STATE_HOME", HomeDir() + "/.local/state") + "/Tavorin";
 }
 
-std::string RuntimeDir() { return EnvOr("XDG_RUNTIME_DIR", ""); }
+std::string RuntimeDir() {
+    return EnvOr("XDG_RUNTIME_DIR", "");
+}
 
 bool MakeDirs(const std::string& path, unsigned mode) {
     if (path.empty()) {
@@ -48,7 +52,7 @@ bool MakeDirs(const std::string& path, unsigned mode) {
             }
         }
     }
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

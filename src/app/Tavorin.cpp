@@ -1,0 +1,54 @@
+#include "app/Tavorin.h"
+
+#include "app/AboutDlg.h"
+#include "app/MainFrm.h"
+#include "app/TavorinDoc.h"
+#include "monitor/TavorinView.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+constexpr UINT kViewId = 0xE900; // the framework's first pane id
+
+} // namespace
+
+CTavorinApp::CTavorinApp() = default;
+
+CTavorinApp::~CTavorinApp() = default;
+
+BOOL CTavorinApp::InitInstance() {
+    if (!m_instanceLock.Acquire(kInstanceName)) {
+        MessageBox(nullptr, kAnotherInstanceText, kErrorCaption, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    m_pDoc = std::make_unique<CTavorinDoc>();
+    if (!m_pDoc->OnNewDocument()) {
+        return FALSE;
+    }
+    m_pFrame = std::make_unique<CMainFrame>();
+    if (!m_pFrame->LoadFrame(kWindowTitle)) {
+        return FALSE;
+    }
+    m_pView = std::make_unique<CTavorinView>();
+    if (!m_pView->CreateView(m_pFrame.get(), kViewId)) {
+        return FALSE;
+    }
+    m_pFrame->SetActiveView(m_pView.get());
+    m_pMainWnd = m_pFrame.get();
+    m_pFrame->ShowWindow(SW_SHOWNORMAL);
+    m_pFrame->UpdateWindow();
+    return TRUE;
+}
+
+int CTavorinApp::ExitInstance() {
+    m_pView.reset();
+    m_pFrame.reset();
+    m_pMainWnd = nullptr;
+    m_instanceLock.Release();
+    return CWinApp::ExitInstance();
+}
+
+void CTavorinApp::OnAppAbout() {
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The application object: one running instance per user, the frame with its one view.
+
+#include "platform/SingleInstance.h"
+#include "platform/WinApp.h"
+
+#include <memory>
+
+class CMainFrame;
+class CTavorinDoc;
+class CTavorinView;
+
+class CTavorinApp : public CWinApp {
+public:
+    static constexpr const char* kInstanceName = "Tavorin";
+    static constexpr const char* kAppTitle = "Tavorin4";
+    static constexpr const char* kWindowTitle = "Tavorin";
+    static constexpr const char* kAnotherInstanceText = "Another instance of this program exists";
+    static constexpr const char* kErrorCaption = "ERROR";
+    // The framework's About command.
+    static constexpr UINT ID_APP_ABOUT = 57664;
+
+    CTavorinApp();
+    ~CTavorinApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    void OnAppAbout();
+
+    CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
+    CTavorinView* GetView() const { return m_pView.get(); }
+
+private:
+    platform::SingleInstance m_instanceLock;
+    std::unique_ptr<CTavorinDoc> m_pDoc;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    std::unique_ptr<CTavorinView> m_pView;
+};

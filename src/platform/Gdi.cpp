@@ -1,0 +1,512 @@
+#include "platform/Gdi.h"
+
+#include "platform/Resources.h"
+#include "platform/Surface.h"
+#include "platform/Wnd.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using platform::FromPixel;
+using platform::Surface;
+using platform::ToPixel;
+
+namespace {
+
+constexpr QRgb kWhitePixel = 0xFFFFFFFFu;
+constexpr QRgb kBlackPixel = 0xFF000000u;
+constexpr int kDefaultGuiFontHeight = 12;
+
+QFont MakeFont(int height, int width, int weight, const char* faceName) {
+    QFont font;
+    QStringList families;
+    if (faceName != nullptr && faceName[0] != '\0') {
+        families << QString::fromUtf8(faceName);
+    }
+    // Closest metric-compatible faces shipped with the desktop.
+    families << QStringLiteral("Liberation Sans") << QStringLiteral("DejaVu Sans");
+    font.setFamilies(families);
+    font.setPixelSize(std::max(1, height < 0 ? -height : height));
+    font.setWeight(weight >= FW_BOLD ? QFont::Bold : QFont::Normal);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    if (width > 0) {
+        const int natural = QFontMetrics(font).averageCharWidth();
+        if (natural > 0) {
+            font.setStretch(std::clamp(width * 100 / natural, 50, 200));
+        }
+    }
+    return font;
+}
+
+const QFont& DefaultFont() {
+    static const QFont font = MakeFont(kDefaultGuiFontHeight, 0, FW_NORMAL, nullptr);
+    return font;
+}
+
+int QtAlignment(UINT format) {
+    int flags = 0;
+    if ((format & DT_CENTER) != 0) {
+        flags |= Qt::AlignHCenter;
+    } else if ((format & DT_RIGHT) != 0) {
+        flags |= Qt::AlignRight;
+    } else {
+        flags |= Qt::AlignLeft;
+    }
+    if ((format & DT_SINGLELINE) != 0) {
+        flags |= Qt::TextSingleLine;
+        if ((format & DT_VCENTER) != 0) {
+            flags |= Qt::AlignVCenter;
+        } else if ((format & DT_BOTTOM) != 0) {
+            flags |= Qt::AlignBottom;
+        } else {
+            flags |= Qt::AlignTop;
+        }
+    } else {
+        flags |= Qt::AlignTop;
+        if ((format & DT_WORDBREAK) != 0) {
+            flags |= Qt::TextWordWrap;
+        }
+    }
+    return flags;
+}
+
+} // namespace
+
+// ---- CFont
+
+CFont::CFont() = default;
+CFont::~CFont() = default;
+
+BOOL CFont::CreateFont(int nHeight, int nWidth, int nWeight, const char* faceName) {
+    m_spec = std::make_unique<platform::FontSpec>();
+    m_spec->font = MakeFont(nHeight, nWidth, nWeight, faceName);
+    return TRUE;
+}
+
+BOOL CFont::CreateDefaultGuiFont() {
+    m_spec = std::make_unique<platform::FontSpec>();
+    m_spec->font = DefaultFont();
+    return TRUE;
+}
+
+CSize CFont::GetAverageCharSize() const {
+    const QFontMetrics metrics(m_spec != nullptr ? m_spec->font : DefaultFont());
+    // Average width over the alphabet, as dialog units are defined.
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int width = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
+    return CSize(width, metrics.height());
+}
+
+// ---- CBitmap
+
+CBitmap::CBitmap() = default;
+CBitmap::~CBitmap() = default;
+
+BOOL CBitmap::LoadBitmap(UINT nResourceId) {
+    const platform::BitmapResource* res = platform::FindBitmapResource(nResourceId);
+    if (res == nullptr) {
+        return FALSE;
+    }
+    QImage image;
+    if (!image.loadFromData(res->data, static_cast<int>(res->size))) {
+        return FALSE;
+    }
+    m_surface = std::make_shared<platform::Surface>(image.convertToFormat(QImage::Format_RGB32));
+    return TRUE;
+}
+
+BOOL CBitmap::LoadFromFile(const std::string& path) {
+    QImage image;
+    if (!image.load(QString::fromStdString(path))) {
+        return FALSE;
+    }
+    m_surface = std::make_shared<platform::Surface>(image.convertToFormat(QImage::Format_RGB32));
+    return TRUE;
+}
+
+BOOL CBitmap::CreateBitmap(int width, int height, UINT bitsPerPixel) {
+    if (width <= 0 || height <= 0) {
+        return FALSE;
+    }
+    m_surface = std::make_shared<platform::Surface>(width, height, bitsPerPixel == 1);
+    return TRUE;
+}
+
+void CBitmap::DeleteObject() {
+    m_surface.reset();
+}
+
+CSize CBitmap::GetSize() const {
+    return m_surface ? CSize(m_surface->Width(), m_surface->Height()) : CSize();
+}
+
+BOOL CBitmap::IsMonochrome() const {
+    return m_surface && m_surface->mono;
+}
+
+COLORREF CBitmap::GetPixel(int x, int y) const {
+    if (!m_surface || x < 0 || y < 0 || x >= m_surface->Width() || y >= m_surface->Height()) {
+        return 0xFFFFFFFFu;
+    }
+    return FromPixel(m_surface->image.pixel(x, y));
+}
+
+// ---- CDC
+
+CDC::CDC() = default;
+
+CDC::~CDC() {
+    Present();
+}
+
+BOOL CDC::CreateCompatibleDC(CDC*) {
+    // A memory context starts with a one-pixel monochrome bitmap, as on the desktop it mimics.
+    m_surface = std::make_shared<platform::Surface>(1, 1, true);
+    return TRUE;
+}
+
+void CDC::AttachWindow(CWnd* pWnd) {
+    m_pWnd = pWnd;
+    m_surface = pWnd != nullptr ? pWnd->m_store : nullptr;
+}
+
+void CDC::Present() {
+    if (m_dirty && m_pWnd != nullptr && m_pWnd->m_widget != nullptr) {
+        m_pWnd->m_widget->update();
+    }
+    m_dirty = false;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
+    CBitmap* old = m_pBitmap;
+    m_pBitmap = pBitmap;
+    if (pBitmap != nullptr && pBitmap->GetSurface()) {
+        m_surface = pBitmap->GetSurface();
+    } else {
+        m_surface = std::make_shared<platform::Surface>(1, 1, true);
+    }
+    return old;
+}
+
+CBrush* CDC::SelectObject(CBrush* pBrush) {
+    CBrush* old = m_pBrush;
+    m_pBrush = pBrush;
+    return old;
+}
+
+CFont* CDC::SelectObject(CFont* pFont) {
+    CFont* old = m_pFont;
+    m_pFont = pFont;
+    return old;
+}
+
+COLORREF CDC::SetTextColor(COLORREF color) {
+    const COLORREF old = m_textColor;
+    m_textColor = color;
+    return old;
+}
+
+COLORREF CDC::SetBkColor(COLORREF color) {
+    const COLORREF old = m_bkColor;
+    m_bkColor = color;
+    return old;
+}
+
+int CDC::SetBkMode(int mode) {
+    const int old = m_bkMode;
+    m_bkMode = mode;
+    return old;
+}
+
+CRect CDC::ClipRect() const {
+    if (!m_surface) {
+        return CRect();
+    }
+    return CRect(0, 0, m_surface->Width(), m_surface->Height());
+}
+
+CSize CDC::GetSurfaceSize() const {
+    return m_surface ? CSize(m_surface->Width(), m_surface->Height()) : CSize();
+}
+
+void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
+    const CRect r = rect.Intersect(ClipRect());
+    if (r.IsRectEmpty()) {
+        return;
+    }
+    QRgb pixel = ToPixel(color);
+    if (m_surface->mono) {
+        pixel = pixel == kWhitePixel ? kWhitePixel : kBlackPixel;
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_surface->image.scanLine(y));
+        std::fill(line + r.left, line + r.right, pixel);
+    }
+    m_dirty = true;
+}
+
+void CDC::FillRect(const CRect& rect, const CBrush* pBrush) {
+    FillSolidRect(rect, pBrush != nullptr ? pBrush->GetColor() : RGB(255, 255, 255));
+}
+
+BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
+    if (!m_surface) {
+        return FALSE;
+    }
+    const CRect rect(x, y, x + width, y + height);
+    switch (rop) {
+    case PATCOPY:
+        FillSolidRect(rect, m_pBrush != nullptr ? m_pBrush->GetColor() : RGB(255, 255, 255));
+        return TRUE;
+    case BLACKNESS:
+        FillSolidRect(rect, RGB(0, 0, 0));
+        return TRUE;
+    case WHITENESS:
+        FillSolidRect(rect, RGB(255, 255, 255));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int ySrc, DWORD rop) {
+    if (!m_surface) {
+        return FALSE;
+    }
+    if (rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS) {
+        return PatBlt(x, y, width, height, rop);
+    }
+    if (pSrcDC == nullptr || !pSrcDC->m_surface) {
+        return FALSE;
+    }
+    const Surface& src = *pSrcDC->m_surface;
+    Surface& dst = *m_surface;
+    // Clip against both surfaces, moving source and destination together.
+    int dx = x;
+    int dy = y;
+    int sx = xSrc;
+    int sy = ySrc;
+    int w = width;
+    int h = height;
+    if (sx < 0) {
+        dx -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        h += sy;
+        sy = 0;
+    }
+    if (dx < 0) {
+        sx -= dx;
+        w += dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        sy -= dy;
+        h += dy;
+        dy = 0;
+    }
+    w = std::min({w, src.Width() - sx, dst.Width() - dx});
+    h = std::min({h, src.Height() - sy, dst.Height() - dy});
+    if (w <= 0 || h <= 0) {
+        return TRUE;
+    }
+    // Colour to monochrome: the source's background colour becomes white, all else black.
+    // Monochrome to colour: white becomes the destination's background colour, black its
+    // text colour.
+    const bool toMono = dst.mono && !src.mono;
+    const bool fromMono = src.mono && !dst.mono;
+    const QRgb srcKey = ToPixel(pSrcDC->m_bkColor);
+    const QRgb monoOne = ToPixel(m_bkColor);
+    const QRgb monoZero = ToPixel(m_textColor);
+    // Same surface: copy the source rows first so overlapping blits read the old pixels.
+    std::vector<QRgb> row(static_cast<std::size_t>(w));
+    for (int j = 0; j < h; ++j) {
+        const auto* s = reinterpret_cast<const QRgb*>(src.image.constScanLine(sy + j)) + sx;
+        std::memcpy(row.data(), s, row.size() * sizeof(QRgb));
+        auto* d = reinterpret_cast<QRgb*>(dst.image.scanLine(dy + j)) + dx;
+        for (int i = 0; i < w; ++i) {
+            QRgb p = row[static_cast<std::size_t>(i)];
+            if (toMono) {
+                p = (p | 0xFF000000u) == srcKey ? kWhitePixel : kBlackPixel;
+            } else if (fromMono) {
+                p = (p & 0x00FFFFFFu) != 0 ? monoOne : monoZero;
+            }
+            switch (rop) {
+            case SRCCOPY:
+                d[i] = p;
+                break;
+            case SRCINVERT:
+                d[i] = (d[i] ^ p) | 0xFF000000u;
+                break;
+            case SRCAND:
+                d[i] = (d[i] & p) | 0xFF000000u;
+                break;
+            case SRCPAINT:
+                d[i] = d[i] | p;
+                break;
+            default:
+                return FALSE;
+            }
+        }
+    }
+    m_dirty = true;
+    return TRUE;
+}
+
+int CDC::DrawText(const std::string& text, CRect* pRect, UINT format) {
+    if (!m_surface || pRect == nullptr) {
+        return 0;
+    }
+    const QString qtext = QString::fromUtf8(text.c_str());
+    const QFont& font =
+        m_pFont != nullptr && m_pFont->Spec() != nullptr ? m_pFont->Spec()->font : DefaultFont();
+    const int flags = QtAlignment(format);
+    const QRect box(pRect->left, pRect->top, pRect->Width(), pRect->Height());
+    if ((format & DT_CALCRECT) != 0) {
+        const QFontMetrics metrics(font);
+        const QRect needed = metrics.boundingRect(box, flags, qtext);
+        pRect->right = pRect->left + needed.width();
+        pRect->bottom = pRect->top + needed.height();
+        return needed.height();
+    }
+    QPainter painter(&m_surface->image);
+    painter.setFont(font);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    if ((format & DT_NOCLIP) == 0) {
+        painter.setClipRect(box);
+    }
+    const QRect drawn = painter.boundingRect(box, flags, qtext);
+    if (m_bkMode == OPAQUE) {
+        painter.fillRect(drawn, QColor::fromRgb(ToPixel(m_bkColor)));
+    }
+    painter.setPen(QColor::fromRgb(ToPixel(m_textColor)));
+    painter.drawText(box, flags, qtext);
+    m_dirty = true;
+    return drawn.height();
+}
+
+BOOL CDC::TextOut(int x, int y, const std::string& text) {
+    const CSize extent = GetTextExtent(text);
+    CRect rect(x, y, x + extent.cx, y + extent.cy);
+    DrawText(text, &rect, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
+    return TRUE;
+}
+
+CSize CDC::GetTextExtent(const std::string& text) {
+    const QFont& font =
+        m_pFont != nullptr && m_pFont->Spec() != nullptr ? m_pFont->Spec()->font : DefaultFont();
+    const QFontMetrics metrics(font);
+    return CSize(metrics.horizontalAdvance(QString::fromUtf8(text.c_str())), metrics.height());
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+    if (!m_surface || !ClipRect().PtInRect(CPoint(x, y))) {
+        return 0xFFFFFFFFu;
+    }
+    return FromPixel(m_surface->image.pixel(x, y));
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
+    if (!m_surface || !ClipRect().PtInRect(CPoint(x, y))) {
+        return 0xFFFFFFFFu;
+    }
+    m_surface->image.setPixel(x, y, ToPixel(color));
+    m_dirty = true;
+    return color;
+}
+
+BOOL CDC::DrawDib(const CRect& rcDest, const BITMAPINFOHEADER* pbih, const void* pBits, int xSrc,
+                  int ySrc, int dxSrc, int dySrc) {
+    if (!m_surface || pbih == nullptr || pBits == nullptr || rcDest.IsRectEmpty()) {
+        return FALSE;
+    }
+    const int bytesPerPixel = pbih->biBitCount / 8;
+    const int width = pbih->biWidth;
+    const bool bottomUp = pbih->biHeight > 0;
+    const int height = bottomUp ? pbih->biHeight : -pbih->biHeight;
+    if ((bytesPerPixel != 3 && bytesPerPixel != 4) || width <= 0 || height <= 0) {
+        return FALSE;
+    }
+    const std::size_t stride = DibRowBytes(width, pbih->biBitCount);
+    if (pbih->biSizeImage != 0 && pbih->biSizeImage < stride * static_cast<std::size_t>(height)) {
+        return FALSE;
+    }
+    // Keep the source rectangle inside the picture.
+    if (xSrc < 0) {
+        dxSrc += xSrc;
+        xSrc = 0;
+    }
+    if (ySrc < 0) {
+        dySrc += ySrc;
+        ySrc = 0;
+    }
+    dxSrc = std::min(dxSrc, width - xSrc);
+    dySrc = std::min(dySrc, height - ySrc);
+    if (dxSrc <= 0 || dySrc <= 0) {
+        return FALSE;
+    }
+    const int destW = rcDest.Width();
+    const int destH = rcDest.Height();
+    const CRect visible = rcDest.Intersect(ClipRect());
+    if (visible.IsRectEmpty()) {
+        return TRUE;
+    }
+    // Nearest-neighbour stretch: one column table, one source row per destination row.
+    std::vector<int> columns(static_cast<std::size_t>(visible.Width()));
+    for (int x = visible.left; x < visible.right; ++x) {
+        const int sx =
+            xSrc + static_cast<int>(static_cast<long long>(x - rcDest.left) * dxSrc / destW);
+        columns[static_cast<std::size_t>(x - visible.left)] = sx * bytesPerPixel;
+    }
+    const auto* bits = static_cast<const std::uint8_t*>(pBits);
+    for (int y = visible.top; y < visible.bottom; ++y) {
+        const int sy =
+            ySrc + static_cast<int>(static_cast<long long>(y - rcDest.top) * dySrc / destH);
+        const int storedRow = bottomUp ? height - 1 - sy : sy;
+        const std::uint8_t* srcRow = bits + stride * static_cast<std::size_t>(storedRow);
+        auto* d = reinterpret_cast<QRgb*>(m_surface->image.scanLine(y)) + visible.left;
+        for (const int offset : columns) {
+            const std::uint8_t* p = srcRow + offset;
+            *d++ = 0xFF000000u | (static_cast<QRgb>(p[2]) << 16) | (static_cast<QRgb>(p[1]) << 8) |
+                   p[0];
+        }
+    }
+    m_dirty = true;
+    return TRUE;
+}
+
+// ---- window contexts
+
+CClientDC::CClientDC(CWnd* pWnd) {
+    AttachWindow(pWnd);
+}
+
+CClientDC::~CClientDC() {
+    Present();
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) {
+    AttachWindow(pWnd);
+    if (pWnd != nullptr) {
+        const bool erase = pWnd->m_eraseOnPaint;
+        pWnd->m_invalid = false;
+        pWnd->m_eraseOnPaint = false;
+        if (erase) {
+            pWnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(this)));
+        }
+    }
+}
+
+CPaintDC::~CPaintDC() {
+    Present();
+}

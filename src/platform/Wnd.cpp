@@ -1,0 +1,560 @@
+#include "platform/Wnd.h"
+
+#include "platform/MessageLoop.h"
+#include "platform/Surface.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+CWnd* g_capture = nullptr;
+
+UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    UINT flags = 0;
+    if ((buttons & Qt::LeftButton) != 0) {
+        flags |= MK_LBUTTON;
+    }
+    if ((buttons & Qt::RightButton) != 0) {
+        flags |= MK_RBUTTON;
+    }
+    if ((modifiers & Qt::ShiftModifier) != 0) {
+        flags |= MK_SHIFT;
+    }
+    if ((modifiers & Qt::ControlModifier) != 0) {
+        flags |= MK_CONTROL;
+    }
+    return flags;
+}
+
+UINT VirtualKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    default:
+        return qtKey >= 0x20 && qtKey < 0x7F ? static_cast<UINT>(qtKey) : 0;
+    }
+}
+
+} // namespace
+
+namespace platform {
+
+// The widget behind a window that paints itself: shows the backing store and turns toolkit
+// input into window messages.
+class WndWidget : public QWidget {
+public:
+    WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags)
+        : QWidget(parent, flags), m_owner(owner) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+    void Detach() { m_owner = nullptr; }
+    CWnd* Owner() const { return m_owner; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (m_owner == nullptr || !m_owner->m_store) {
+            return;
+        }
+        QPainter painter(this);
+        painter.drawImage(event->rect(), m_owner->m_store->image, event->rect());
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        UINT message = 0;
+        if (event->button() == Qt::LeftButton) {
+            message = WM_LBUTTONDOWN;
+        } else if (event->button() == Qt::RightButton) {
+            message = WM_RBUTTONDOWN;
+        }
+        Deliver(message, event, this);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            Deliver(WM_LBUTTONDBLCLK, event, this);
+        }
+    }
+
+    // The toolkit keeps sending moves and the release to the widget that saw the press; the
+    // program expects them at the window under the pointer unless a window captured it.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            Deliver(WM_LBUTTONUP, event, Target(event));
+        } else if (event->button() == Qt::RightButton) {
+            Deliver(WM_RBUTTONUP, event, Target(event));
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        Deliver(WM_MOUSEMOVE, event, Target(event));
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_owner == nullptr) {
+            return;
+        }
+        const UINT vk = VirtualKey(event->key());
+        QPointer<WndWidget> self(this);
+        m_owner->SendMessage(WM_KEYDOWN, vk, 1);
+        const QByteArray text = event->text().toUtf8();
+        if (self && m_owner != nullptr && text.size() == 1) {
+            m_owner->SendMessage(WM_CHAR, static_cast<unsigned char>(text[0]), 1);
+        }
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (m_owner != nullptr) {
+            m_owner->SendMessage(WM_KEYUP, VirtualKey(event->key()), 1);
+        }
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (m_owner != nullptr) {
+            m_owner->SendMessage(WM_CLOSE);
+        }
+    }
+
+private:
+    WndWidget* Target(QMouseEvent* event) {
+        if (g_capture != nullptr && g_capture->m_widget != nullptr) {
+            return dynamic_cast<WndWidget*>(g_capture->m_widget);
+        }
+        if (rect().contains(event->position().toPoint())) {
+            return this;
+        }
+        QWidget* under = QApplication::widgetAt(event->globalPosition().toPoint());
+        return dynamic_cast<WndWidget*>(under);
+    }
+
+    static void Deliver(UINT message, QMouseEvent* event, WndWidget* target) {
+        if (message == 0 || target == nullptr || target->m_owner == nullptr ||
+            !target->m_owner->IsWindowEnabled()) {
+            return;
+        }
+        const QPoint local = target->mapFromGlobal(event->globalPosition().toPoint());
+        target->m_owner->SendMessage(message, MouseFlags(event->buttons(), event->modifiers()),
+                                     MAKELPARAM(local.x(), local.y()));
+    }
+
+    CWnd* m_owner;
+};
+
+} // namespace platform
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+    if (m_created) {
+        CWnd::DestroyWindow();
+    }
+    platform::MessageLoop::Instance().ForgetWindow(this);
+    if (m_pParent != nullptr) {
+        std::erase(m_pParent->m_children, this);
+    }
+    for (CWnd* child : m_children) {
+        child->m_pParent = nullptr;
+    }
+}
+
+QWidget* CWnd::CreateWidget(QWidget* parent) {
+    Qt::WindowFlags flags = Qt::Widget;
+    if ((m_dwStyle & WS_CHILD) == 0) {
+        flags = Qt::Window | Qt::FramelessWindowHint;
+    }
+    m_store = std::make_shared<platform::Surface>(m_rect.Width(), m_rect.Height(), false);
+    return new platform::WndWidget(this, parent, flags);
+}
+
+void CWnd::AttachWidget(QWidget* widget) {
+    m_widget = widget;
+}
+
+QWidget* CWnd::Widget() const {
+    return m_widget;
+}
+
+BOOL CWnd::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID,
+                  const std::string& title) {
+    if (m_created) {
+        return FALSE;
+    }
+    m_dwStyle = dwStyle;
+    m_rect = rect;
+    m_nID = nID;
+    m_title = title;
+    m_pParent = (dwStyle & WS_CHILD) != 0 ? pParent : nullptr;
+    if (m_pParent != nullptr) {
+        m_pParent->m_children.push_back(this);
+    }
+    QWidget* parentWidget = m_pParent != nullptr ? m_pParent->m_widget : nullptr;
+    m_widget = CreateWidget(parentWidget);
+    m_widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    m_widget->setWindowTitle(QString::fromStdString(title.empty() ? "Tavorin" : title));
+    m_created = true;
+    m_enabled = (dwStyle & WS_DISABLED) == 0;
+    m_widget->setEnabled(m_enabled);
+    if (SendMessage(WM_CREATE) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if ((dwStyle & WS_VISIBLE) != 0) {
+        ShowWindow(SW_SHOW);
+    }
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow() {
+    if (!m_created || m_destroying) {
+        return FALSE;
+    }
+    m_destroying = true;
+    SendMessage(WM_DESTROY);
+    const std::vector<CWnd*> children = m_children;
+    for (CWnd* child : children) {
+        child->DestroyWindow();
+    }
+    if (g_capture == this) {
+        g_capture = nullptr;
+    }
+    platform::MessageLoop::Instance().ForgetWindow(this);
+    if (m_widget != nullptr) {
+        if (auto* own = dynamic_cast<platform::WndWidget*>(m_widget)) {
+            own->Detach();
+        }
+        m_widget->hide();
+        // Later: the window may be destroyed from inside one of its widget's own events.
+        m_widget->deleteLater();
+        m_widget = nullptr;
+    }
+    m_store.reset();
+    m_created = false;
+    m_visible = false;
+    m_destroying = false;
+    return TRUE;
+}
+
+CWnd* CWnd::GetDlgItem(UINT nID) const {
+    for (CWnd* child : m_children) {
+        if (child->m_nID == nID) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return WindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    platform::MessageLoop::Instance().PostMessage(this, message, wParam, lParam);
+    return TRUE;
+}
+
+UINT CWnd::SetTimer(UINT nIDEvent, UINT nElapse) {
+    platform::MessageLoop::Instance().SetTimer(this, nIDEvent, nElapse);
+    return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT nIDEvent) {
+    return platform::MessageLoop::Instance().KillTimer(this, nIDEvent) ? TRUE : FALSE;
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow) {
+    const BOOL wasVisible = m_visible ? TRUE : FALSE;
+    m_visible = nCmdShow != SW_HIDE;
+    if (m_widget != nullptr) {
+        m_widget->setVisible(m_visible);
+        if (m_visible) {
+            Invalidate(TRUE);
+        }
+    }
+    return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+    if (!m_created || !m_visible) {
+        return FALSE;
+    }
+    return m_pParent == nullptr ? TRUE : m_pParent->IsWindowVisible();
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+    const BOOL wasDisabled = m_enabled ? FALSE : TRUE;
+    const bool enable = bEnable != FALSE;
+    if (enable != m_enabled) {
+        m_enabled = enable;
+        if (m_widget != nullptr) {
+            m_widget->setEnabled(enable);
+        }
+        SendMessage(WM_ENABLE, enable ? 1 : 0);
+    }
+    return wasDisabled;
+}
+
+void CWnd::Invalidate(BOOL bErase) {
+    InvalidateRect(nullptr, bErase);
+}
+
+void CWnd::InvalidateRect(const CRect*, BOOL bErase) {
+    if (!m_created) {
+        return;
+    }
+    m_invalid = true;
+    m_eraseOnPaint = m_eraseOnPaint || bErase != FALSE;
+    platform::MessageLoop::Instance().SchedulePaint(this);
+}
+
+void CWnd::UpdateWindow() {
+    RunPendingPaint();
+}
+
+void CWnd::RunPendingPaint() {
+    if (!m_created || !m_invalid) {
+        return;
+    }
+    SendMessage(WM_PAINT);
+    m_invalid = false;
+    m_eraseOnPaint = false;
+}
+
+void CWnd::ResizeStore(int width, int height) {
+    if (!m_store || (m_store->Width() == width && m_store->Height() == height)) {
+        return;
+    }
+    m_store = std::make_shared<platform::Surface>(width, height, false);
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
+    m_rect = CRect(x, y, x + width, y + height);
+    if (m_widget != nullptr) {
+        m_widget->setGeometry(x, y, width, height);
+    }
+    ResizeStore(width, height);
+    if (bRepaint) {
+        Invalidate(TRUE);
+    }
+}
+
+void CWnd::MoveWindow(const CRect& rect, BOOL bRepaint) {
+    MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), bRepaint);
+}
+
+void CWnd::GetClientRect(CRect* pRect) const {
+    *pRect = CRect(0, 0, m_rect.Width(), m_rect.Height());
+}
+
+void CWnd::GetWindowRect(CRect* pRect) const {
+    CPoint origin(0, 0);
+    ClientToScreen(&origin);
+    *pRect = CRect(origin.x, origin.y, origin.x + m_rect.Width(), origin.y + m_rect.Height());
+}
+
+void CWnd::ClientToScreen(CPoint* pPoint) const {
+    if (m_pParent == nullptr) {
+        pPoint->x += m_rect.left;
+        pPoint->y += m_rect.top;
+        return;
+    }
+    pPoint->x += m_rect.left;
+    pPoint->y += m_rect.top;
+    m_pParent->ClientToScreen(pPoint);
+}
+
+void CWnd::ScreenToClient(CPoint* pPoint) const {
+    CPoint origin(0, 0);
+    ClientToScreen(&origin);
+    pPoint->x -= origin.x;
+    pPoint->y -= origin.y;
+}
+
+void CWnd::SetWindowRgn(const CRect& rect, BOOL bRedraw) {
+    if (m_widget != nullptr) {
+        m_widget->setMask(QRegion(rect.left, rect.top, rect.Width(), rect.Height()));
+    }
+    if (bRedraw) {
+        Invalidate(TRUE);
+    }
+}
+
+void CWnd::SetWindowText(const std::string& text) {
+    m_title = text;
+    if (m_widget != nullptr && (m_dwStyle & WS_CHILD) == 0) {
+        m_widget->setWindowTitle(QString::fromStdString(text));
+    }
+}
+
+std::string CWnd::GetWindowText() const {
+    return m_title;
+}
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
+    m_pFont = pFont;
+    if (bRedraw) {
+        Invalidate(TRUE);
+    }
+}
+
+void CWnd::SetCapture() {
+    g_capture = this;
+}
+
+void CWnd::ReleaseCapture() {
+    g_capture = nullptr;
+}
+
+CWnd* CWnd::GetCapture() {
+    return g_capture;
+}
+
+void CWnd::SetForegroundWindow() {
+    if (m_widget != nullptr) {
+        m_widget->raise();
+        m_widget->activateWindow();
+    }
+}
+
+COLORREF CWnd::GetStorePixel(int x, int y) const {
+    if (!m_store || x < 0 || y < 0 || x >= m_store->Width() || y >= m_store->Height()) {
+        return 0xFFFFFFFFu;
+    }
+    return platform::FromPixel(m_store->image.pixel(x, y));
+}
+
+CSize CWnd::GetScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return CSize(1024, 768);
+    }
+    const QRect g = screen->geometry();
+    return CSize(g.width(), g.height());
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    const UINT flags = static_cast<UINT>(wParam);
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate();
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_ERASEBKGND:
+        return OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
+    case WM_TIMER:
+        OnTimer(static_cast<UINT>(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(flags, point);
+        return 0;
+    case WM_LBUTTONUP:
+        OnLButtonUp(flags, point);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(flags, point);
+        return 0;
+    case WM_RBUTTONDOWN:
+        OnRButtonDown(flags, point);
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(flags, point);
+        return 0;
+    case WM_KEYDOWN:
+        OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)), 0);
+        return 0;
+    case WM_KEYUP:
+        OnKeyUp(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)), 0);
+        return 0;
+    case WM_CHAR:
+        OnChar(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)), 0);
+        return 0;
+    case WM_COMMAND:
+        if (OnCommand(wParam, lParam)) {
+            return 0;
+        }
+        return DefWindowProc(message, wParam, lParam);
+    case WM_HSCROLL:
+        OnHScroll(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CWnd*>(lParam));
+        return 0;
+    case WM_ENABLE:
+        OnEnable(static_cast<BOOL>(wParam));
+        return 0;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    default:
+        return OnMessage(message, wParam, lParam);
+    }
+}
+
+LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+void CWnd::OnPaint() {
+    CPaintDC dc(this);
+}
+
+BOOL CWnd::OnEraseBkgnd(CDC* pDC) {
+    if (pDC == nullptr) {
+        return FALSE;
+    }
+    CRect rect;
+    GetClientRect(&rect);
+    pDC->FillSolidRect(rect, m_background);
+    return TRUE;
+}
+
+void CWnd::OnTimer(UINT) {}
+void CWnd::OnLButtonDown(UINT, CPoint) {}
+void CWnd::OnLButtonUp(UINT, CPoint) {}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {}
+void CWnd::OnRButtonDown(UINT, CPoint) {}
+void CWnd::OnMouseMove(UINT, CPoint) {}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {}
+void CWnd::OnChar(UINT, UINT, UINT) {}
+BOOL CWnd::OnCommand(WPARAM, LPARAM) {
+    return FALSE;
+}
+void CWnd::OnHScroll(UINT, UINT, CWnd*) {}
+void CWnd::OnEnable(BOOL) {}
+void CWnd::OnClose() {
+    DestroyWindow();
+}
+
+LRESULT CWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(message, wParam, lParam);
+}
