@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <poll.h>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -366,6 +367,14 @@ void MessageLoop::Advance(std::int64_t ms) {
         d.virtualNow = target;
     }
     ProcessPending();
+}
+
+void MessageLoop::Block(std::int64_t ms) {
+    if (m_impl->virtualTime) {
+        m_impl->virtualNow += ms;
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
 }
 
 bool MessageLoop::RunUntil(const std::function<bool()>& predicate, int realTimeoutMs) {

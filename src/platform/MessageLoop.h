@@ -55,6 +55,10 @@ public:
     // Virtual time: moves the clock forward by ms, firing due timers in order.
     void Advance(std::int64_t ms);
 
+    // The user-interface thread does nothing for ms: nothing is dispatched meanwhile. Real
+    // time sleeps; virtual time jumps.
+    void Block(std::int64_t ms);
+
     // Virtual time: waits in real time (up to realTimeoutMs) for socket activity until the
     // predicate holds, processing everything pending meanwhile. The clock does not move.
     bool RunUntil(const std::function<bool()>& predicate, int realTimeoutMs = 5000);

@@ -40,6 +40,11 @@ std::string RuntimeDir() {
     return EnvOr("XDG_RUNTIME_DIR", "");
 }
 
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool MakeDirs(const std::string& path, unsigned mode) {
     if (path.empty()) {
         return false;

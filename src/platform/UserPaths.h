@@ -13,6 +13,8 @@ std::string StateDir();
 std::string HomeDir();
 // $XDG_RUNTIME_DIR, or empty when unset.
 std::string RuntimeDir();
+// True when path names an existing folder.
+bool IsDirectory(const std::string& path);
 // Creates a folder and its parents with the given mode; true when it exists afterwards.
 bool MakeDirs(const std::string& path, unsigned mode = 0700);
 
