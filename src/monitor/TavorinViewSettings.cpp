@@ -1,0 +1,152 @@
+// The view's settings: loaded from and saved to section "Setting" of the per-user settings
+// store, and filled from one site of the site book before a connection.
+
+#include "config/SiteBook.h"
+#include "monitor/TavorinView.h"
+#include "platform/SettingsStore.h"
+#include "platform/UserPaths.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kSettingSection = "Setting";
+
+constexpr const char* kValueUserId = "User ISeed";
+constexpr const char* kValuePassword = "User PSeed";
+constexpr const char* kValueHostIp = "Host IPAddress";
+constexpr const char* kValueRecordPath = "Record Path";
+constexpr const char* kValueRecordDuration = "Record Duration";
+constexpr const char* kValueHostPort = "Host Port";
+constexpr const char* kValueRotateInterval = "Rotate Interval";
+constexpr const char* kValueReconnectCount = "Reconnect Count";
+constexpr const char* kValueRequestSpeed = "Request Speed";
+constexpr const char* kValueUseFullScreen = "Use FullScreen";
+constexpr const char* kValueUseAlertMode = "Use AlertMode";
+constexpr const char* kValuePtzType = "Ptz Type";
+constexpr const char* kValueIpLabel = "Ip Label";
+constexpr const char* kValueDisplayPbTime = "Display PbTime";
+
+constexpr const char* kDefaultUserId = "admin";
+constexpr const char* kDefaultPassword = "1";
+constexpr const char* kDefaultHostIp = "192.168.1.150";
+constexpr int kDefaultRecordDuration = 4;
+constexpr int kDefaultHostPort = 8000;
+constexpr int kDefaultRotateInterval = 3;
+constexpr int kDefaultReconnectCount = 3;
+constexpr int kDefaultRequestSpeed = 4;
+constexpr int kDefaultUseFullScreen = 0;
+constexpr int kDefaultUseAlertMode = 0;
+constexpr int kDefaultPtzType = 0;
+constexpr const char* kDefaultIpLabel = "4 channel DVR";
+constexpr int kDefaultDisplayPbTime = 0;
+
+// The site book keeps list positions 0-based, the store 1-based.
+constexpr unsigned kPositionToIndex = 1;
+
+// Cut to the member's width less one, so that it always ends with a zero byte.
+template <std::size_t N> void CopyToMember(char (&szMember)[N], const std::string& strValue) {
+    const std::size_t nLength = std::min(strValue.size(), N - 1);
+    std::memcpy(szMember, strValue.data(), nLength);
+    std::fill(szMember + nLength, szMember + N, '\0');
+}
+
+// Never reads past the member, even when something filled it without a zero byte.
+template <std::size_t N> std::string MemberText(const char (&szMember)[N]) {
+    return std::string(szMember, std::find(szMember, szMember + N, '\0'));
+}
+
+int IndexFromPosition(int nPosition) {
+    return static_cast<int>(static_cast<DWORD>(nPosition) + kPositionToIndex);
+}
+
+} // namespace
+
+void CTavorinView::LoadSaveSetting(BOOL bLoad) {
+    platform::SettingsStore store;
+    if (bLoad) {
+        CopyToMember(m_szUserID,
+                     store.GetProfileString(kSettingSection, kValueUserId, kDefaultUserId));
+        CopyToMember(m_szPassword,
+                     store.GetProfileString(kSettingSection, kValuePassword, kDefaultPassword));
+        CopyToMember(m_szHostIP,
+                     store.GetProfileString(kSettingSection, kValueHostIp, kDefaultHostIp));
+        CopyToMember(m_szRecordPath, store.GetProfileString(kSettingSection, kValueRecordPath,
+                                                            platform::HomeDir()));
+        m_byRecordDuration = static_cast<BYTE>(
+            store.GetProfileInt(kSettingSection, kValueRecordDuration, kDefaultRecordDuration));
+        m_nHostPort = static_cast<int>(
+            store.GetProfileInt(kSettingSection, kValueHostPort, kDefaultHostPort));
+        m_byRotateInterval = static_cast<BYTE>(
+            store.GetProfileInt(kSettingSection, kValueRotateInterval, kDefaultRotateInterval));
+        m_byReconnectCount = static_cast<BYTE>(
+            store.GetProfileInt(kSettingSection, kValueReconnectCount, kDefaultReconnectCount));
+        m_byRequestSpeed = static_cast<BYTE>(
+            store.GetProfileInt(kSettingSection, kValueRequestSpeed, kDefaultRequestSpeed));
+        m_bUseFullScreen = static_cast<BOOL>(
+            store.GetProfileInt(kSettingSection, kValueUseFullScreen, kDefaultUseFullScreen));
+        m_bUseAlertMode = static_cast<BOOL>(
+            store.GetProfileInt(kSettingSection, kValueUseAlertMode, kDefaultUseAlertMode));
+        m_byPtzType =
+            static_cast<BYTE>(store.GetProfileInt(kSettingSection, kValuePtzType, kDefaultPtzType));
+        CopyToMember(m_szIpLabel,
+                     store.GetProfileString(kSettingSection, kValueIpLabel, kDefaultIpLabel));
+        m_bDisplayPbTime = static_cast<BOOL>(
+            store.GetProfileInt(kSettingSection, kValueDisplayPbTime, kDefaultDisplayPbTime));
+        return;
+    }
+    store.WriteProfileInt(kSettingSection, kValueRecordDuration, m_byRecordDuration);
+    store.WriteProfileString(kSettingSection, kValueUserId, MemberText(m_szUserID));
+    store.WriteProfileString(kSettingSection, kValuePassword, MemberText(m_szPassword));
+    store.WriteProfileString(kSettingSection, kValueRecordPath, MemberText(m_szRecordPath));
+    store.WriteProfileString(kSettingSection, kValueHostIp, MemberText(m_szHostIP));
+    store.WriteProfileInt(kSettingSection, kValueHostPort, m_nHostPort);
+    store.WriteProfileInt(kSettingSection, kValueRotateInterval, m_byRotateInterval);
+    store.WriteProfileInt(kSettingSection, kValueReconnectCount, m_byReconnectCount);
+    store.WriteProfileInt(kSettingSection, kValueRequestSpeed, m_byRequestSpeed);
+    store.WriteProfileInt(kSettingSection, kValueUseFullScreen, m_bUseFullScreen);
+    store.WriteProfileInt(kSettingSection, kValueUseAlertMode, m_bUseAlertMode);
+    store.WriteProfileInt(kSettingSection, kValuePtzType, m_byPtzType);
+    store.WriteProfileString(kSettingSection, kValueIpLabel, MemberText(m_szIpLabel));
+    store.WriteProfileInt(kSettingSection, kValueDisplayPbTime, m_bDisplayPbTime);
+}
+
+void CTavorinView::CopySiteToSetting(int nSite) {
+    const std::string strSection = std::to_string(nSite);
+    const auto SiteValue = [&strSection](const char* szKey, const char* szDefault) {
+        return CSiteBook::GetSiteValue(strSection, szKey, szDefault);
+    };
+    const auto SiteNumber = [&SiteValue](const char* szKey, const char* szDefault) {
+        return CSiteBook::ReadNumber(SiteValue(szKey, szDefault));
+    };
+    platform::SettingsStore store;
+    store.WriteProfileString(kSettingSection, kValueUserId,
+                             SiteValue(CSiteBook::kKeyUserId, CSiteBook::kDefaultUserId));
+    store.WriteProfileString(kSettingSection, kValuePassword,
+                             SiteValue(CSiteBook::kKeyPassword, CSiteBook::kDefaultPassword));
+    store.WriteProfileString(kSettingSection, kValueHostIp,
+                             SiteValue(CSiteBook::kKeyIpAddress, CSiteBook::kDefaultIpAddress));
+    store.WriteProfileInt(kSettingSection, kValueHostPort,
+                          SiteNumber(CSiteBook::kKeyPort, CSiteBook::kDefaultPort));
+    store.WriteProfileString(kSettingSection, kValueRecordPath,
+                             SiteValue(CSiteBook::kKeyPath, CSiteBook::kDefaultPath));
+    store.WriteProfileInt(kSettingSection, kValueReconnectCount,
+                          IndexFromPosition(SiteNumber(CSiteBook::kKeyRetryInterval,
+                                                       CSiteBook::kDefaultRetryInterval)));
+    store.WriteProfileString(kSettingSection, kValueIpLabel,
+                             SiteValue(CSiteBook::kKeySite, CSiteBook::kDefaultSite));
+    store.WriteProfileInt(
+        kSettingSection, kValueRequestSpeed,
+        IndexFromPosition(SiteNumber(CSiteBook::kKeyScanRate, CSiteBook::kDefaultScanRate)));
+    store.WriteProfileInt(kSettingSection, kValueRotateInterval,
+                          IndexFromPosition(SiteNumber(CSiteBook::kKeyRotateInterval,
+                                                       CSiteBook::kDefaultRotateInterval)));
+    store.WriteProfileInt(kSettingSection, kValuePtzType,
+                          SiteNumber(CSiteBook::kKeyPtzType, CSiteBook::kDefaultPtzType));
+    store.WriteProfileInt(
+        kSettingSection, kValueRecordDuration,
+        IndexFromPosition(SiteNumber(CSiteBook::kKeyRecInterval, CSiteBook::kDefaultRecInterval)));
+}

@@ -1,0 +1,192 @@
+#include "monitor/TavorinView.h"
+
+#include "support/TempConfigHome.h"
+#include "platform/SettingsStore.h"
+#include "platform/UserPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSection = "Setting";
+
+class TavorinViewSettingsTest : public ::testing::Test {
+protected:
+    fs::path StorePath() const { return m_home.AppDir() / "Tavorin4.ini"; }
+    fs::path BookPath() const { return m_home.AppDir() / "dvrclient.ini"; }
+    void PrepareStore(const std::string& lines) const {
+        TempConfigHome::WriteFile(StorePath(), "[Setting]\n" + lines);
+    }
+
+    TempConfigHome m_home;
+    CTavorinView m_view;
+};
+
+TEST_F(TavorinViewSettingsTest, EmptyStoreLoadsTheDefaults) {
+    m_view.LoadSaveSetting(TRUE);
+    EXPECT_STREQ(m_view.m_szUserID, "admin");
+    EXPECT_STREQ(m_view.m_szPassword, "1");
+    EXPECT_STREQ(m_view.m_szHostIP, "192.168.1.150");
+    EXPECT_EQ(m_view.m_szRecordPath, platform::HomeDir().substr(0, 259));
+    EXPECT_EQ(m_view.m_byRecordDuration, 4);
+    EXPECT_EQ(m_view.m_nHostPort, 8000);
+    EXPECT_EQ(m_view.m_byRotateInterval, 3);
+    EXPECT_EQ(m_view.m_byReconnectCount, 3);
+    EXPECT_EQ(m_view.m_byRequestSpeed, 4);
+    EXPECT_EQ(m_view.m_bUseFullScreen, FALSE);
+    EXPECT_EQ(m_view.m_bUseAlertMode, FALSE);
+    EXPECT_EQ(m_view.m_byPtzType, 0);
+    EXPECT_STREQ(m_view.m_szIpLabel, "4 channel DVR");
+    EXPECT_EQ(m_view.m_bDisplayPbTime, FALSE);
+    EXPECT_FALSE(fs::exists(StorePath()));
+}
+
+TEST_F(TavorinViewSettingsTest, LoadNarrowsIntegersAndCutsTexts) {
+    const std::vector<std::pair<std::string, std::string>> stored = {
+        {"Rotate Interval", "300"},
+        {"Ptz Type", "4294967295"},
+        {"Host Port", "4294967295"},
+        {"Use FullScreen", "2"},
+        {"Host IPAddress", std::string(40, '1')},
+        {"User ISeed", std::string(70, 'u')},
+        {"User PSeed", std::string(32, 'p')},
+        {"Record Path", std::string(300, 'r')},
+        {"Ip Label", std::string(64, 'l')},
+    };
+    std::string lines;
+    for (const auto& [name, value] : stored) {
+        lines += name + "=" + value + "\n";
+    }
+    PrepareStore(lines);
+    std::memset(m_view.m_szHostIP, 'x', sizeof(m_view.m_szHostIP));
+    m_view.LoadSaveSetting(TRUE);
+    EXPECT_EQ(m_view.m_byRotateInterval, 44);
+    EXPECT_EQ(m_view.m_byPtzType, 255);
+    EXPECT_EQ(m_view.m_nHostPort, -1);
+    EXPECT_EQ(m_view.m_bUseFullScreen, 2);
+    EXPECT_EQ(m_view.m_szHostIP, std::string(31, '1'));
+    EXPECT_EQ(m_view.m_szUserID, std::string(63, 'u'));
+    EXPECT_EQ(m_view.m_szPassword, std::string(31, 'p'));
+    EXPECT_EQ(m_view.m_szRecordPath, std::string(259, 'r'));
+    EXPECT_EQ(m_view.m_szIpLabel, std::string(63, 'l'));
+}
+
+TEST_F(TavorinViewSettingsTest, SaveWritesEveryValueInOrderAndLoadsBack) {
+    std::strcpy(m_view.m_szUserID, "operator");
+    std::strcpy(m_view.m_szPassword, "7");
+    std::strcpy(m_view.m_szHostIP, "127.0.0.1");
+    std::strcpy(m_view.m_szRecordPath, "/srv/rec");
+    std::strcpy(m_view.m_szIpLabel, "Gate");
+    m_view.m_byRecordDuration = 11;
+    m_view.m_nHostPort = 9000;
+    m_view.m_byRotateInterval = 10;
+    m_view.m_byReconnectCount = 5;
+    m_view.m_byRequestSpeed = 7;
+    m_view.m_bUseFullScreen = TRUE;
+    m_view.m_bUseAlertMode = TRUE;
+    m_view.m_byPtzType = 255;
+    m_view.m_bDisplayPbTime = TRUE;
+    m_view.LoadSaveSetting(FALSE);
+    EXPECT_EQ(TempConfigHome::ReadFile(StorePath()), "[Setting]\n"
+                                                     "Record Duration=11\n"
+                                                     "User ISeed=operator\n"
+                                                     "User PSeed=7\n"
+                                                     "Record Path=/srv/rec\n"
+                                                     "Host IPAddress=127.0.0.1\n"
+                                                     "Host Port=9000\n"
+                                                     "Rotate Interval=10\n"
+                                                     "Reconnect Count=5\n"
+                                                     "Request Speed=7\n"
+                                                     "Use FullScreen=1\n"
+                                                     "Use AlertMode=1\n"
+                                                     "Ptz Type=255\n"
+                                                     "Ip Label=Gate\n"
+                                                     "Display PbTime=1\n");
+
+    CTavorinView loaded;
+    loaded.LoadSaveSetting(TRUE);
+    EXPECT_STREQ(loaded.m_szUserID, "operator");
+    EXPECT_STREQ(loaded.m_szPassword, "7");
+    EXPECT_STREQ(loaded.m_szHostIP, "127.0.0.1");
+    EXPECT_STREQ(loaded.m_szRecordPath, "/srv/rec");
+    EXPECT_STREQ(loaded.m_szIpLabel, "Gate");
+    EXPECT_EQ(loaded.m_byRecordDuration, 11);
+    EXPECT_EQ(loaded.m_nHostPort, 9000);
+    EXPECT_EQ(loaded.m_byRotateInterval, 10);
+    EXPECT_EQ(loaded.m_byReconnectCount, 5);
+    EXPECT_EQ(loaded.m_byRequestSpeed, 7);
+    EXPECT_EQ(loaded.m_bUseFullScreen, TRUE);
+    EXPECT_EQ(loaded.m_bUseAlertMode, TRUE);
+    EXPECT_EQ(loaded.m_byPtzType, 255);
+    EXPECT_EQ(loaded.m_bDisplayPbTime, TRUE);
+}
+
+TEST_F(TavorinViewSettingsTest, SaveReadsNoFurtherThanAMember) {
+    m_view.LoadSaveSetting(TRUE);
+    std::memset(m_view.m_szHostIP, '9', sizeof(m_view.m_szHostIP));
+    m_view.LoadSaveSetting(FALSE);
+    EXPECT_EQ(platform::SettingsStore().GetProfileString(kSection, "Host IPAddress"),
+              std::string(32, '9'));
+}
+
+TEST_F(TavorinViewSettingsTest, CopySiteConvertsPositionsAndKeepsMembers) {
+    TempConfigHome::WriteFile(BookPath(), "[1]\nKEY=1\nSITE=wrong\n"
+                                          "[2]\nKEY=2\nSITE=wrong\n"
+                                          "[3]\nKEY=3\nSITE=Office\nUSERID=op\nPASSWORD=pw\n"
+                                          "IPADDRESS=127.0.0.3\nPORT=8001x\nRETRYINTERVAL=4\n"
+                                          "SCANRATE=6\nPATH=/srv/rec\nROTATEINTERVAL=5\n"
+                                          "PTZ_TYPE=4\n"
+                                          "[12]\nKEY=12\nSITE=twelve\n");
+    m_view.LoadSaveSetting(TRUE);
+    m_view.CopySiteToSetting(3);
+    // Only the store changes; the members wait for the next load.
+    EXPECT_STREQ(m_view.m_szHostIP, "192.168.1.150");
+    EXPECT_EQ(TempConfigHome::ReadFile(StorePath()), "[Setting]\n"
+                                                     "User ISeed=op\n"
+                                                     "User PSeed=pw\n"
+                                                     "Host IPAddress=127.0.0.3\n"
+                                                     "Host Port=8001\n"
+                                                     "Record Path=/srv/rec\n"
+                                                     "Reconnect Count=5\n"
+                                                     "Ip Label=Office\n"
+                                                     "Request Speed=7\n"
+                                                     "Rotate Interval=6\n"
+                                                     "Ptz Type=4\n"
+                                                     "Record Duration=2\n");
+    m_view.LoadSaveSetting(TRUE);
+    EXPECT_STREQ(m_view.m_szHostIP, "127.0.0.3");
+    EXPECT_EQ(m_view.m_nHostPort, 8001);
+    EXPECT_EQ(m_view.m_byRotateInterval, 6);
+    EXPECT_EQ(m_view.m_byRecordDuration, 2);
+
+    m_view.CopySiteToSetting(12);
+    m_view.LoadSaveSetting(TRUE);
+    EXPECT_STREQ(m_view.m_szIpLabel, "twelve");
+}
+
+TEST_F(TavorinViewSettingsTest, CopyOfAMissingSiteStoresTheBookDefaults) {
+    PrepareStore("Host IPAddress=127.0.0.1\nRotate Interval=10\n");
+    m_view.CopySiteToSetting(5);
+    m_view.LoadSaveSetting(TRUE);
+    EXPECT_STREQ(m_view.m_szUserID, "NADA");
+    EXPECT_STREQ(m_view.m_szPassword, "NADA");
+    EXPECT_STREQ(m_view.m_szHostIP, "0,0,0,0");
+    EXPECT_EQ(m_view.m_nHostPort, 0);
+    EXPECT_STREQ(m_view.m_szRecordPath, "0");
+    EXPECT_EQ(m_view.m_byReconnectCount, 1);
+    EXPECT_STREQ(m_view.m_szIpLabel, "0");
+    EXPECT_EQ(m_view.m_byRequestSpeed, 1);
+    EXPECT_EQ(m_view.m_byRotateInterval, 1);
+    EXPECT_EQ(m_view.m_byPtzType, 0);
+    EXPECT_EQ(m_view.m_byRecordDuration, 2);
+}
+
+} // namespace
