@@ -1,0 +1,273 @@
+#include "codec/Imagecodec.h"
+
+#include "platform/DebugOutput.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The largest picture accepted, in pixels.
+constexpr long long kMaxPixels = 220000;
+
+// The JPEG start marker followed by the JFIF application marker with a length below 256.
+constexpr BYTE kJfifStart[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00};
+
+// Channel mark: five fields of 30 pixels, a field is set when more than 25 are bright.
+constexpr int kMarkFieldStart[] = {90, 218, 346, 474, 602};
+constexpr int kMarkFieldWidth = 30;
+constexpr int kMarkFieldMinBright = 26;
+
+// Row offset standing for "no rows": every sample taken from it lies before the buffer.
+constexpr long long kNoRow = LLONG_MIN / 2;
+
+} // namespace
+
+CJpegFrame::CJpegFrame() {
+    m_bih.biSize = sizeof(BITMAPINFOHEADER);
+    m_bih.biWidth = 320;
+    m_bih.biHeight = 240;
+    m_bih.biPlanes = 1;
+    m_bih.biBitCount = 24;
+}
+
+CJpegFrame::~CJpegFrame() {
+    std::free(m_pBits);
+    std::free(m_pJpegBuf);
+}
+
+void CJpegFrame::SetFormat(WORD wBitCount, WORD wWidth, WORD wHeight) {
+    if (static_cast<DWORD>(wWidth) * wHeight == 0) {
+        return;
+    }
+    m_bih.biWidth = wWidth;
+    m_bih.biHeight = wHeight;
+    m_bih.biBitCount = wBitCount;
+    m_bih.biCompression = BI_RGB;
+    const unsigned long long size =
+        static_cast<unsigned long long>(DibRowBytes(wWidth, wBitCount)) * wHeight;
+    // A size the 32-bit header cannot state gets no buffer.
+    m_bih.biSizeImage = size <= 0xFFFFFFFFull ? static_cast<DWORD>(size) : 0;
+    AllocBits();
+}
+
+void CJpegFrame::AllocBits() {
+    const DWORD size = m_bih.biSizeImage;
+    // A buffer of the right size is kept: the next picture overwrites it, and a pointer handed
+    // out earlier stays valid instead of dangling. A new buffer starts zeroed, so the row padding
+    // the decoder never writes holds defined bytes.
+    if (m_pBits != nullptr && size == m_dwBitsSize) {
+        return;
+    }
+    std::free(m_pBits);
+    m_pBits = nullptr;
+    m_dwBitsSize = 0;
+    if (size > 0) {
+        m_pBits = static_cast<BYTE*>(std::calloc(size, 1));
+        if (m_pBits != nullptr) {
+            m_dwBitsSize = size;
+        }
+    }
+}
+
+BYTE* CJpegFrame::PrepareJpeg(const BYTE* pSrc, int& nLen) {
+    const int n = nLen;
+    if (n < 0 || n > INT_MAX - 4 || (pSrc == nullptr && n > 0)) {
+        return nullptr;
+    }
+    if (m_nJpegBufSize < n + 4) {
+        std::free(m_pJpegBuf);
+        m_pJpegBuf = static_cast<BYTE*>(std::calloc(static_cast<std::size_t>(n) + 4, 1));
+        m_nJpegBufSize = m_pJpegBuf != nullptr ? n + 4 : 0;
+    }
+    if (m_pJpegBuf == nullptr) {
+        return nullptr;
+    }
+
+    if (platform::DebugOutputEnabled()) {
+        const int shown = n < 10 ? n : 10;
+        platform::DebugOutputWrite("\r\nHeader:");
+        for (int i = 0; i < shown; ++i) {
+            platform::DebugOutputWrite("%02x ", pSrc[i]);
+        }
+        platform::DebugOutputWrite("\r\nTail:");
+        for (int i = n - shown; i < n; ++i) {
+            platform::DebugOutputWrite("%02x ", pSrc[i]);
+        }
+        platform::DebugOutputWrite("\r\n");
+    }
+
+    BYTE* const pDst = m_pJpegBuf;
+    int copied = 0;
+    if (n >= 5 && std::memcmp(pSrc, kJfifStart, 5) == 0) {
+        std::memcpy(pDst, pSrc, n);
+        copied = n;
+    } else if (n >= 6 && pSrc[0] == 0xFF && std::memcmp(pSrc + 1, kJfifStart, 5) == 0) {
+        std::memcpy(pDst, pSrc + 1, n - 1); // a doubled leading FF
+        copied = n - 1;
+    } else if (n >= 4 && std::memcmp(pSrc, kJfifStart + 1, 4) == 0) {
+        pDst[0] = 0xFF; // the leading FF lost
+        std::memcpy(pDst + 1, pSrc, n);
+        copied = n + 1;
+    } else if (n >= 7 && std::memcmp(pSrc + 2, kJfifStart, 5) == 0) {
+        std::memcpy(pDst, pSrc + 2, n - 2); // two stray bytes in front
+        copied = n - 2;
+    } else {
+        return nullptr;
+    }
+    if (pDst[copied - 2] != 0xFF || pDst[copied - 1] != 0xD9) {
+        pDst[copied++] = 0xFF;
+        pDst[copied++] = 0xD9;
+    }
+    nLen = copied;
+    return pDst;
+}
+
+BYTE CJpegFrame::Decode(const BYTE* pJpeg, int nLen, BOOL bSkipCheck) {
+    int nStreamLen = nLen;
+    const BYTE* pStream = PrepareJpeg(pJpeg, nStreamLen);
+    if (pStream == nullptr) {
+        return 255;
+    }
+    if (!m_codec.OpenDecoder()) {
+        TRACE("Cannot initialize JPEG library\n");
+        return 255;
+    }
+    platform::JpegHeader header;
+    if (!platform::JpegCodec::ReadHeader(pStream, static_cast<std::size_t>(nStreamLen), header)) {
+        TRACE("Cannot read JPEG header.\n");
+        return 255;
+    }
+    const long long pixels = static_cast<long long>(header.width) * header.height;
+    if (pixels < 1 || pixels > kMaxPixels || header.width > 0xFFFF || header.height > 0xFFFF) {
+        TRACE("Invalid Image.\n");
+        return 255;
+    }
+
+    // Grey and colour pictures become blue-green-red; four-channel data keeps four bytes.
+    const int channels = header.channels == 4 ? 4 : 3;
+    SetFormat(static_cast<WORD>(8 * channels), static_cast<WORD>(header.width),
+              static_cast<WORD>(header.height));
+    const int pitch = static_cast<int>(DibRowBytes(header.width, static_cast<WORD>(8 * channels)));
+    if (m_pBits == nullptr ||
+        !m_codec.Decode(pStream, static_cast<std::size_t>(nStreamLen), m_pBits, header.width, pitch,
+                        header.height, channels)) {
+        TRACE("Cannot read image data.\n");
+        return 255;
+    }
+
+    if (channels == 4) {
+        // Red and blue swapped, the colours multiplied by the fourth byte.
+        BYTE* p = m_pBits;
+        for (const BYTE* end = m_pBits + m_dwBitsSize; p + 4 <= end; p += 4) {
+            const unsigned p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3];
+            p[0] = static_cast<BYTE>((p2 * p3 + 1) >> 8);
+            p[1] = static_cast<BYTE>((p1 * p3 + 1) >> 8);
+            p[2] = static_cast<BYTE>((p0 * p3 + 1) >> 8);
+        }
+    }
+
+    if (bSkipCheck) {
+        return 0;
+    }
+    const BYTE channel = ReadChannelMark(2);
+    if (TestFieldIndex(3)) {
+        m_bEvenField = 0;
+        TRACE("ODD IMAGE\r\n");
+    } else {
+        m_bEvenField = 1;
+        TRACE("EVEN IMAGE\r\n");
+    }
+    return channel;
+}
+
+long long CJpegFrame::RowOffset(long long r) const {
+    if (m_bih.biHeight <= 0) {
+        return kNoRow;
+    }
+    const DWORD stride = m_bih.biSizeImage / static_cast<DWORD>(m_bih.biHeight);
+    return r * stride;
+}
+
+BYTE CJpegFrame::LevelAt(long long offset) const {
+    // Samples whose bytes are not all inside the buffer read as dark.
+    if (offset < 0 || offset > static_cast<long long>(m_dwBitsSize) - 3) {
+        return 0;
+    }
+    const BYTE* p = m_pBits + offset;
+    return static_cast<BYTE>((p[0] + p[1] + p[2]) / 3);
+}
+
+int CJpegFrame::CountLevels(long long row, int x0, int count, int low, int high) const {
+    int found = 0;
+    for (int x = x0; x < x0 + count; ++x) {
+        const int level = LevelAt(row + 3LL * x);
+        if (level >= low && level <= high) {
+            ++found;
+        }
+    }
+    return found;
+}
+
+BYTE CJpegFrame::PixelLevel(int x, int r) const {
+    return LevelAt(RowOffset(r) + 3LL * x);
+}
+
+BYTE CJpegFrame::ReadChannelMark(int n) const {
+    const long long row = RowOffset(static_cast<long long>(m_bih.biHeight) - n);
+    int bits[5];
+    for (int i = 0; i < 5; ++i) {
+        const int bright = CountLevels(row, kMarkFieldStart[i], kMarkFieldWidth, 201, 255);
+        bits[i] = bright >= kMarkFieldMinBright ? 1 : 0;
+    }
+    int a = bits[0], b = bits[1], c = bits[2], d = bits[3];
+    const int sel = bits[4];
+    TRACE("Ch Num a:%d b:%d c:%d d:%d sel:%d\r\n", a, b, c, d, sel);
+    if (sel) {
+        a ^= 1;
+        b ^= 1;
+        c ^= 1;
+        d ^= 1;
+    }
+    const int sum = 8 * a + 4 * b + 2 * c + d;
+    const int channel = sum % 4;
+    TRACE("sum %d ch %d\r\n", sum, channel);
+    return static_cast<BYTE>(channel);
+}
+
+BOOL CJpegFrame::TestFieldIndex(int n) const {
+    const long long row = RowOffset(static_cast<long long>(m_bih.biHeight) - n);
+    TRACE("\r\n%d index test\r\n", n);
+    // 16 dark pixels, 31 bright, 31 dark; up to 5 strays in each run are tolerated.
+    int count = CountLevels(row, 0, 16, 51, 255);
+    if (count > 5) {
+        TRACE("FIRST BLACK ERROR %d\r\n", count);
+        return FALSE;
+    }
+    count = CountLevels(row, 16, 31, 0, 199);
+    if (count > 5) {
+        TRACE("2n WHITE ERROR %d\r\n", count);
+        return FALSE;
+    }
+    count = CountLevels(row, 47, 31, 51, 255);
+    if (count > 5) {
+        TRACE("3TH BLACK ERROR %d\r\n", count);
+        return FALSE;
+    }
+    TRACE("index OK\r\n");
+    return TRUE;
+}
+
+BOOL CJpegFrame::WriteJpegFile(const char* pszFileName, const BYTE* pBits, int nWidth, int nHeight,
+                               int nQuality) {
+    if (!m_codec.OpenEncoder()) {
+        TRACE("JPEG WRITE ERROR :%d\r\n", -1);
+        return FALSE;
+    }
+    if (!m_codec.WriteFile(pszFileName, pBits, nWidth, nHeight, nQuality)) {
+        TRACE("JPEG WRITE ERROR\n");
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// CJpegFrame: one picture of the recorder. Decode turns a JPEG stream into a 24-bit bitmap
+// (blue-green-red, rows bottom-up, each row padded to 4 bytes), after repairing damaged start
+// and end markers, and reads the two marks the recorder paints into the top rows: the channel
+// number and the odd/even field index. The same class holds the last picture of a channel for
+// the link, and writes the JFIF files of the archive's snapshots.
+
+#include "platform/JpegCodec.h"
+#include "platform/Types.h"
+
+class CJpegFrame {
+public:
+    CJpegFrame();
+    virtual ~CJpegFrame();
+    CJpegFrame(const CJpegFrame&) = delete;
+    CJpegFrame& operator=(const CJpegFrame&) = delete;
+
+    // Decodes a picture; returns the channel of its mark (0 to 3), 0 when bSkipCheck is set,
+    // 255 when the stream is refused or cannot be decoded.
+    BYTE Decode(const BYTE* pJpeg, int nLen, BOOL bSkipCheck);
+
+    // Sets the bitmap format (when width x height > 0) and gives the pixel buffer its size.
+    void SetFormat(WORD wBitCount, WORD wWidth, WORD wHeight);
+    // Gives the pixel buffer m_bih's image size: a buffer of that size is kept, any other is
+    // replaced by a zeroed one (none for size 0).
+    void AllocBits();
+
+    // Copies the stream into the work buffer, repairing its start and end markers; returns the
+    // work buffer and sets nLen to the copy's length, or returns null for a stream that does not
+    // start with a recognisable JPEG start.
+    BYTE* PrepareJpeg(const BYTE* pSrc, int& nLen);
+
+    // The channel spelt by the mark on stored row height - n.
+    BYTE ReadChannelMark(int n) const;
+    // 1 when the odd-field index pattern is on stored row height - n, else 0.
+    BOOL TestFieldIndex(int n) const;
+    // Mean of blue, green and red at byte offset r x stride + 3x; a sample outside the pixel
+    // buffer reads as 0 (dark).
+    BYTE PixelLevel(int x, int r) const;
+
+    // Writes top-down blue-green-red rows (width x 3 bytes, no gaps) to a JFIF file, YCbCr with
+    // one chroma sample per 2 x 2 pixels at the given quality. FALSE when it cannot be written.
+    BOOL WriteJpegFile(const char* pszFileName, const BYTE* pBits, int nWidth, int nHeight,
+                       int nQuality);
+
+    BITMAPINFOHEADER m_bih;
+    BYTE* m_pBits = nullptr;
+    BYTE m_bEvenField = 1; // 1 even field, 0 odd field
+    BYTE* m_pJpegBuf = nullptr;
+    int m_nJpegBufSize = 0;
+
+private:
+    long long RowOffset(long long r) const;
+    BYTE LevelAt(long long offset) const;
+    int CountLevels(long long row, int x0, int count, int low, int high) const;
+
+    DWORD m_dwBitsSize = 0; // bytes allocated at m_pBits
+    platform::JpegCodec m_codec;
+};
