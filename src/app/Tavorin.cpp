@@ -5,6 +5,7 @@
 #include "app/TavorinDoc.h"
 #include "monitor/TavorinView.h"
 #include "platform/MessageBox.h"
+#include "res/SkinResources.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ BOOL CTavorinApp::InitInstance() {
         MessageBox(nullptr, kAnotherInstanceText, kErrorCaption, MB_OK | MB_ICONERROR);
         return FALSE;
     }
+    RegisterSkinResources();
     m_pDoc = std::make_unique<CTavorinDoc>();
     if (!m_pDoc->OnNewDocument()) {
         return FALSE;

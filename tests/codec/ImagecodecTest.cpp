@@ -1,7 +1,7 @@
 // The picture decoder: marker repair, decoding into bottom-up 24-bit rows, the channel mark and
 // the field index, bad streams, and the snapshot writer.
 #include "codec/Imagecodec.h"
-#include "codec/JpegFixtures.h"
+#include "support/JpegFixtures.h"
 
 #include "platform/DebugOutput.h"
 

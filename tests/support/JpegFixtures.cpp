@@ -1,4 +1,4 @@
-#include "codec/JpegFixtures.h"
+#include "support/JpegFixtures.h"
 
 #include <algorithm>
 #include <cstring>

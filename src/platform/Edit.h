@@ -1,0 +1,31 @@
+#pragma once
+// A single-line edit control over the toolkit's line edit. Key presses pass through the window's
+// message switch: WM_KEYDOWN for every key, then WM_CHAR for a key that types a character
+// (backspace and control shortcuts included). The default handlers edit the text as the
+// desktop's edit does; a subclass that overrides them decides what reaches the text.
+
+#include "platform/Wnd.h"
+
+#include <string>
+
+class CEdit : public CWnd {
+public:
+    CEdit() = default;
+    ~CEdit() override;
+
+    BOOL Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID);
+    // The text stays in step with what the user types; GetWindowText reads it.
+    void SetWindowText(const std::string& text);
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+    void OnDestroy() override;
+    // Moves the caret and deletes for keys that type nothing.
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // Types the character; backspace deletes the one before the caret.
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+
+private:
+    void DetachWidget();
+};

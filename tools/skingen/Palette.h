@@ -1,0 +1,50 @@
+#pragma once
+// The colours of the skins: a dark graphite console, grey raised keys, green lit keys.
+
+#include <QColor>
+
+namespace skin {
+
+// The body of a key and the symbol on it.
+struct KeyLook {
+    QColor top;
+    QColor bottom;
+    QColor border;
+    QColor highlight;
+    QColor glyph;
+};
+
+namespace palette {
+
+inline const QColor kChassisTop(0x1f, 0x24, 0x2a);
+inline const QColor kChassisBottom(0x15, 0x18, 0x1c);
+inline const QColor kWellFill(0x0d, 0x10, 0x13);
+inline const QColor kWellShadow(0x05, 0x06, 0x08);
+inline const QColor kWellLight(0x34, 0x3b, 0x44);
+inline const QColor kScreen(0x00, 0x00, 0x00);
+inline const QColor kLabel(0x8c, 0x97, 0xa3);
+inline const QColor kLabelDim(0x4c, 0x55, 0x5f);
+inline const QColor kAccent(0x3d, 0xdc, 0x84);
+inline const QColor kAccentDim(0x1c, 0x4d, 0x33);
+inline const QColor kAlert(0xe5, 0x53, 0x4b);
+inline const QColor kAlertDim(0x6e, 0x22, 0x1f);
+inline const QColor kPadFace(0x25, 0x2b, 0x32);
+inline const QColor kCalendar(32, 32, 32);
+inline const QColor kDivider(0x1b, 0x2b, 0x23);
+inline const QColor kSheet(0x11, 0x13, 0x16);
+
+inline const KeyLook kGreyKey{QColor(0x80, 0x8a, 0x96), QColor(0x55, 0x5e, 0x69),
+                              QColor(0x14, 0x17, 0x1b), QColor(0xa9, 0xb3, 0xbe),
+                              QColor(0x0e, 0x11, 0x14)};
+inline const KeyLook kGreenKey{QColor(0x6c, 0xea, 0xa2), QColor(0x1f, 0xa3, 0x58),
+                               QColor(0x0b, 0x33, 0x1c), QColor(0xb4, 0xf7, 0xd0),
+                               QColor(0x05, 0x1f, 0x10)};
+inline const KeyLook kExitKey{QColor(0x5d, 0x65, 0x70), QColor(0x35, 0x3b, 0x43),
+                              QColor(0x10, 0x12, 0x15), QColor(0x86, 0x8f, 0x9a),
+                              QColor(0xf0, 0x6a, 0x61)};
+inline const KeyLook kExitPressedKey{QColor(0xf0, 0x6a, 0x61), QColor(0xa8, 0x2c, 0x25),
+                                     QColor(0x3a, 0x0d, 0x0b), QColor(0xff, 0xb4, 0xae),
+                                     QColor(0xff, 0xf1, 0xf0)};
+
+} // namespace palette
+} // namespace skin
