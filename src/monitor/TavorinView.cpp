@@ -1,21 +1,327 @@
 #include "monitor/TavorinView.h"
 
+#include "app/MainFrm.h"
+#include "app/Tavorin.h"
+#include "archive/ArchiveDlg.h"
+#include "link/DvrPacket.h"
+#include "link/RemoteControl.h"
+#include "platform/Clock.h"
+#include "platform/DebugOutput.h"
+#include "platform/DisplayMode.h"
+#include "platform/MessageLoop.h"
+#include "platform/WinApp.h"
+#include "res/Resource.h"
+
+#include <cstdio>
+#include <string>
+
 namespace {
 
-// Drawn while the skin bitmap is not available.
-constexpr COLORREF kPlaceholderPanel = RGB(30, 34, 40);
-constexpr COLORREF kPlaceholderVideo = RGB(0, 0, 0);
-constexpr CRect kPlaceholderVideoArea{35, 21, 635, 476};
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+constexpr const char* kFontFace = "Tahoma";
+constexpr int kSmallFontHeight = 12;
+constexpr int kSmallFontWidth = 5;
+constexpr int kLargeFontHeight = 16;
+
+// Status panel fields.
+constexpr CRect kVersionRect{45, 478, 140, 490};
+constexpr CRect kDateCaptionRect{680, 130, 716, 142};
+constexpr CRect kTimeCaptionRect{680, 160, 716, 172};
+constexpr CRect kDateRect{690, 135, 780, 157};
+constexpr CRect kTimeRect{690, 170, 780, 191};
+constexpr CRect kStatusCaptionRect{680, 220, 730, 230};
+constexpr CRect kStatusRect{690, 235, 775, 279};
+constexpr CRect kPtzCameraRect{728, 412, 747, 422};
+constexpr const char* kVersionLabel = "Q 2.2 4ch";
+
+constexpr CPoint kLogoPos{705, 15};
+constexpr CSize kLogoSize{85, 55};
+
+// Pane arithmetic of the video area.
+constexpr int kVideoWidth = 600;
+constexpr int kVideoHeight = 455;
+constexpr int kPaneLeft = 36;
+constexpr int kPaneTop = 22;
+constexpr int kPaneRightInset = 34;
+constexpr int kPaneBottomInset = 20;
+
+// Picture crop: recorder pictures carry marks and blanking at their top and left edges.
+constexpr int kFieldLines = 240;
+
+constexpr BYTE kPtzTypeUserDefine = 0;
+constexpr BYTE kPtzTypeThree = 3;
 
 } // namespace
 
-CTavorinView::CTavorinView() : CFormView(IDD) {}
+CTavorinView::CTavorinView() : CFormView(IDD) {
+    m_rcVideo = kVideoArea;
+    m_hLogo.LoadFromFile(kLogoFile);
+}
 
-CTavorinView::~CTavorinView() = default;
+CTavorinView::~CTavorinView() {
+    if (IsCreated()) {
+        DestroyWindow();
+    }
+}
 
 void CTavorinView::OnInitialUpdate() {
+    if (m_pRemoteControl == nullptr) {
+        m_pRemoteControl = new CRemoteControl;
+        if (!m_pRemoteControl->Create(this)) {
+            delete m_pRemoteControl;
+            m_pRemoteControl = nullptr;
+        }
+    }
+    if (m_pArchiveDlg == nullptr) {
+        m_pArchiveDlg = new CArchiveDlg;
+        if (!m_pArchiveDlg->Create(this, m_pRemoteControl)) {
+            delete m_pArchiveDlg;
+            m_pArchiveDlg = nullptr;
+        }
+    }
+    LoadSaveSetting(TRUE);
+    if (m_bUseFullScreen) {
+        SetFullScreen(TRUE, FALSE);
+    }
+    if (m_hDrawDib == nullptr) {
+        m_hDrawDib = DrawDibOpen();
+    }
+    m_fontSmall.CreateFont(kSmallFontHeight, kSmallFontWidth, FW_BOLD, kFontFace);
+    m_fontLarge.CreateFont(kLargeFontHeight, 0, FW_BOLD, kFontFace);
+    m_rcVideo = kVideoArea;
     m_bmpSkin.LoadBitmap(IDB_SKIN);
-    Invalidate(TRUE);
+    CreateControls();
+    SetTimer(kTimerClock, kClockPeriod);
+    SetSplitMode(m_wSplitMode);
+}
+
+void CTavorinView::SetSplitMode(WORD wSplitMode) {
+    m_wPrevSplitMode = m_wSplitMode;
+    m_wSplitMode = wSplitMode;
+    const int sel = LOBYTE(m_wSelChannel);
+    if (wSplitMode == kSplitSingle) {
+        m_btnRotate.EnableWindow(TRUE);
+    } else {
+        m_btnRotate.EnableWindow(FALSE);
+        StopRotation();
+    }
+    for (int n = 0; n < kPaneChannels; ++n) {
+        if (wSplitMode == kSplitSingle) {
+            UpdateChannelButton(n, n == sel, TRUE, n != sel);
+        } else {
+            UpdateChannelButton(n, TRUE, TRUE, FALSE);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        m_btnSplit[i].SetCheck(i == LOBYTE(wSplitMode));
+    }
+    const int panes = HIBYTE(wSplitMode);
+    const int grid = panes == 1 ? 1 : (panes == 4 ? 2 : 0);
+    if (grid != 0) {
+        const int w = kVideoWidth / grid;
+        const int h = kVideoHeight / grid;
+        for (int i = 0; i < grid * grid; ++i) {
+            const int c = i % grid;
+            const int r = i / grid;
+            const CRect pane(w * c + kPaneLeft, h * r + kPaneTop, w * (c + 1) + kPaneRightInset,
+                             h * (r + 1) + kPaneBottomInset);
+            if (grid == 1) {
+                for (CRect& rect : m_crDrawRect) {
+                    rect.SetRectEmpty();
+                }
+                m_crDrawRect[sel] = pane;
+            } else {
+                m_crDrawRect[i] = pane;
+            }
+        }
+        for (int i = grid * grid; i < kChannelSlots; ++i) {
+            if (i != sel || grid != 1) {
+                m_crDrawRect[i].SetRectEmpty();
+            }
+        }
+    }
+    InvalidateRect(&m_rcVideo, TRUE);
+    if ((m_wPrevSplitMode == kSplitSingle || wSplitMode == kSplitSingle) &&
+        m_pRemoteControl != nullptr) {
+        m_pRemoteControl->SendCommand(SEND_LIVE, TRUE);
+    }
+    if (m_byConnectState == kStateWaiting && wSplitMode == kSplitSingle) {
+        for (CStaticButton& button : m_btnChannel) {
+            button.EnableWindow(TRUE);
+        }
+    }
+}
+
+void CTavorinView::DrawChannel(int channel, CDC* pDC) {
+    if (channel < 0 || channel >= kChannelSlots) {
+        return;
+    }
+    CClientDC clientDC(this);
+    CDC* dc = pDC != nullptr ? pDC : &clientDC;
+    m_bChannelSeen[channel] = TRUE;
+    const CRect& pane = m_crDrawRect[channel];
+    if (dc->IsValid() && m_hDrawDib != nullptr && m_pChannelBits[channel] != nullptr &&
+        !pane.IsRectEmpty()) {
+        const BITMAPINFOHEADER& bih = m_bihChannel[channel];
+        int srcX = 14;
+        int srcY = 12;
+        int srcH = bih.biHeight - 13;
+        if (bih.biHeight == kFieldLines) {
+            srcX = 9;
+            srcY = 8;
+            srcH = kFieldLines - 9;
+        }
+        if (m_byEvenField[channel] == 0) {
+            ++srcY; // odd fields sit one line lower
+        }
+        DrawDibDraw(m_hDrawDib, dc, pane.left, pane.top, pane.Width(), pane.Height(), &bih,
+                    m_pChannelBits[channel], srcX, srcY, bih.biWidth - srcX, srcH, DDF_NOTKEYFRAME);
+        DrawPaneFrame(dc, pane);
+    }
+    if (m_pRemoteControl != nullptr) {
+        char line[64];
+        const int n = std::snprintf(line, sizeof(line), "[BMP] Channel:%d, wl:%d wh:%d", channel,
+                                    LOBYTE(m_wSelChannel), HIBYTE(m_wSelChannel));
+        m_pRemoteControl->WriteCaptureLog(line, n);
+    }
+}
+
+void CTavorinView::DrawPaneFrame(CDC* pDC, const CRect& rect) {
+    CRect frame = rect;
+    frame.InflateRect(1, 1);
+    pDC->PatBlt(frame.left, frame.top, frame.Width(), 1, PATCOPY);
+    pDC->PatBlt(frame.left, frame.top, 1, frame.Height(), PATCOPY);
+    pDC->PatBlt(frame.left, frame.bottom - 1, frame.Width(), 1, PATCOPY);
+    pDC->PatBlt(frame.right - 1, frame.top, 1, frame.Height(), PATCOPY);
+}
+
+void CTavorinView::DrawDateTime() {
+    CClientDC dc(this);
+    if (!dc.IsValid()) {
+        return;
+    }
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char date[32];
+    std::snprintf(date, sizeof(date), "%d / %d / %d", now.wYear, now.wMonth, now.wDay);
+    char time[32];
+    if (now.wHour > 12) {
+        std::snprintf(time, sizeof(time), "PM %02d : %02d : %02d", now.wHour - 12, now.wMinute,
+                      now.wSecond);
+    } else {
+        std::snprintf(time, sizeof(time), "AM %02d : %02d : %02d", now.wHour, now.wMinute,
+                      now.wSecond);
+    }
+    CFont* old = dc.SelectObject(&m_fontSmall);
+    dc.SetBkColor(kBlack);
+    constexpr UINT kLine = DT_LEFT | DT_SINGLELINE | DT_VCENTER;
+    CRect rect = kVersionRect;
+    dc.SetTextColor(kGreen);
+    dc.DrawText(kVersionLabel, &rect, kLine);
+    dc.SetTextColor(kWhite);
+    rect = kDateCaptionRect;
+    dc.DrawText("DATE :", &rect, kLine);
+    rect = kTimeCaptionRect;
+    dc.DrawText("TIME :", &rect, kLine);
+    rect = kDateRect;
+    dc.DrawText(date, &rect, kLine);
+    rect = kTimeRect;
+    dc.DrawText(time, &rect, kLine);
+    dc.SelectObject(old);
+}
+
+std::string CTavorinView::StatusText(int code) const {
+    char text[96] = {};
+    switch (code) {
+    case kStatusWaiting:
+        return "WAITING FOR CONNECTION.";
+    case kStatusEstablished:
+        return "CONNECTION ESTABLISHED.";
+    case kStatusConnecting:
+        return "CONNECTING..";
+    case kStatusReconnecting:
+        return "TRY RECONNECTION";
+    case kStatusFailed:
+        return "CONNECTION FAIL:";
+    case kStatusRetrying:
+        std::snprintf(text, sizeof(text), "%s %d", "TRY REQUEST IMAGE",
+                      m_pRemoteControl != nullptr ? m_pRemoteControl->m_byRetryCount : 0);
+        return text;
+    case kStatusAlarm: {
+        const DWORD event = m_pRemoteControl != nullptr ? m_pRemoteControl->m_dwAlarmStatus : 0;
+        std::snprintf(text, sizeof(text), "[CH %u] [Alarm:%u Loss:%u Motion:%u]", event & 0xFF,
+                      (event >> 24) & 0xFF, (event >> 16) & 0xFF, (event >> 8) & 0xFF);
+        return text;
+    }
+    default:
+        return std::string();
+    }
+}
+
+void CTavorinView::DrawStatus(int code) {
+    CClientDC dc(this);
+    if (!dc.IsValid()) {
+        return;
+    }
+    const std::string text = StatusText(code);
+    if (m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bArchiveActive) {
+        m_pArchiveDlg->ShowLinkStatus(code);
+    }
+    dc.FillSolidRect(kStatusRect, kBlack);
+    CFont* old = dc.SelectObject(&m_fontSmall);
+    dc.SetBkColor(kBlack);
+    dc.SetTextColor(kWhite);
+    CRect rect = kStatusCaptionRect;
+    dc.DrawText("STATUS :", &rect, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+    rect = kStatusRect;
+    dc.DrawText(text, &rect, DT_LEFT | DT_WORDBREAK);
+    dc.SelectObject(old);
+}
+
+void CTavorinView::DrawPtzCamera() {
+    CClientDC dc(this);
+    if (!dc.IsValid()) {
+        return;
+    }
+    dc.FillSolidRect(kPtzCameraRect, kBlack);
+    const int shown = m_byPtzType == kPtzTypeUserDefine || m_byPtzType == kPtzTypeThree
+                          ? m_byPtzCamera + 1
+                          : m_byPtzCamera;
+    char text[8];
+    std::snprintf(text, sizeof(text), "%01d", shown);
+    CFont* old = dc.SelectObject(&m_fontSmall);
+    dc.SetBkColor(kBlack);
+    dc.SetTextColor(kGreen);
+    CRect rect = kPtzCameraRect;
+    dc.DrawText(text, &rect, DT_CENTER);
+    dc.SelectObject(old);
+}
+
+void CTavorinView::ToggleActivity() {
+    m_btnActivity.SetCheck(!m_btnActivity.GetCheck());
+}
+
+void CTavorinView::Disconnect() {
+    if (m_byConnectState == kStateWaiting) {
+        m_btnConnect[1].SetCheck(TRUE);
+        return;
+    }
+    m_byConnectState = kStateWaiting;
+    if (m_pRemoteControl != nullptr) {
+        m_pRemoteControl->Disconnect(TRUE);
+    }
+    for (int c = 0; c < kChannelSlots; ++c) {
+        m_bChannelSeen[c] = FALSE;
+        m_pChannelBits[c] = nullptr;
+    }
+    InvalidateRect(&m_rcVideo, TRUE);
+    m_btnConnect[1].EnableWindow(TRUE);
+    m_btnConnect[1].SetCheck(TRUE);
+    m_btnConnect[0].SetCheck(FALSE);
+    std::remove(kEventFile);
 }
 
 void CTavorinView::OnPaint() {
@@ -26,8 +332,466 @@ void CTavorinView::OnPaint() {
         CBitmap* old = memDC.SelectObject(&m_bmpSkin);
         dc.BitBlt(0, 0, kSkinWidth, kSkinHeight, &memDC, 0, 0, SRCCOPY);
         memDC.SelectObject(old);
+    } else {
+        dc.FillSolidRect(CRect(0, 0, kSkinWidth, kSkinHeight), RGB(30, 34, 40));
+        dc.FillSolidRect(kVideoArea, kBlack);
+    }
+    DrawDateTime();
+    DrawStatus(m_byConnectState);
+    DrawPtzCamera();
+    for (int c = 0; c < kPaneChannels; ++c) {
+        if (m_pChannelBits[c] != nullptr) {
+            DrawChannel(c, &dc);
+        } else if (!m_crDrawRect[c].IsRectEmpty()) {
+            DrawPaneFrame(&dc, m_crDrawRect[c]);
+        }
+    }
+    DrawLogo();
+}
+
+void CTavorinView::DrawLogo() {
+    if (!m_hLogo.IsLoaded()) {
         return;
     }
-    dc.FillSolidRect(CRect(0, 0, kSkinWidth, kSkinHeight), kPlaceholderPanel);
-    dc.FillSolidRect(kPlaceholderVideoArea, kPlaceholderVideo);
+    CClientDC dc(this);
+    CDC memDC;
+    memDC.CreateCompatibleDC(&dc);
+    CBitmap* old = memDC.SelectObject(&m_hLogo);
+    dc.BitBlt(kLogoPos.x, kLogoPos.y, kLogoSize.cx, kLogoSize.cy, &memDC, 0, 0, SRCCOPY);
+    memDC.SelectObject(old);
+}
+
+void CTavorinView::OnDestroy() {
+    CFormView::OnDestroy();
+    if (m_pRemoteControl != nullptr) {
+        m_pRemoteControl->Disconnect(TRUE);
+    }
+    std::remove(kEventFile);
+    if (m_hDrawDib != nullptr) {
+        DrawDibClose(m_hDrawDib);
+        m_hDrawDib = nullptr;
+    }
+    if (m_bDisplayChanged) {
+        platform::RestoreDisplayMode();
+        m_bDisplayChanged = FALSE;
+    }
+    if (m_pRemoteControl != nullptr) {
+        m_pRemoteControl->DestroyWindow();
+        delete m_pRemoteControl;
+        m_pRemoteControl = nullptr;
+    }
+    if (m_pArchiveDlg != nullptr) {
+        m_pArchiveDlg->DestroyWindow();
+        delete m_pArchiveDlg;
+        m_pArchiveDlg = nullptr;
+    }
+}
+
+// ---- operator controls
+
+namespace {
+
+struct ButtonPlace {
+    UINT id;
+    CRect rect;
+};
+
+constexpr CRect Place(int x, int y, int w, int h) {
+    return CRect(x, y, x + w, y + h);
+}
+
+constexpr CRect kExitRect = Place(719, 528, 55, 54);
+constexpr CRect kSettingRect = Place(580, 564, 21, 18);
+constexpr CRect kArchiveRect = Place(490, 564, 21, 18);
+constexpr CRect kSplitRect[2] = {Place(648, 335, 28, 24), Place(648, 365, 28, 24)};
+constexpr CRect kConnectRect[2] = {Place(490, 516, 40, 30), Place(490, 538, 40, 30)};
+constexpr int kChannelButtonX[4] = {145, 230, 315, 400};
+constexpr int kChannelButtonY = 560;
+constexpr CSize kChannelButtonSize{21, 22};
+constexpr CRect kRotateRect = Place(648, 395, 28, 24);
+constexpr CRect kActivityRect = Place(680, 275, 57, 24);
+constexpr CRect kPtzRect[12] = {
+    Place(723, 383, 25, 24), Place(691, 499, 21, 21), Place(688, 417, 25, 24),
+    Place(691, 573, 21, 21), Place(723, 451, 25, 24), Place(770, 573, 21, 21),
+    Place(757, 417, 25, 24), Place(770, 499, 21, 21), Place(695, 320, 21, 17),
+    Place(755, 320, 21, 17), Place(695, 340, 21, 17), Place(755, 340, 21, 17)};
+constexpr CRect kCamUpRect = Place(721, 429, 14, 14);
+constexpr CRect kCamDownRect = Place(736, 429, 14, 14);
+constexpr UINT kSplitFaces[2][2] = {{IDB_SPLIT_SINGLE_OFF, IDB_SPLIT_SINGLE_ON},
+                                    {IDB_SPLIT_QUAD_OFF, IDB_SPLIT_QUAD_ON}};
+constexpr WORD kSplitWords[2] = {CTavorinView::kSplitSingle, CTavorinView::kSplitQuad};
+constexpr int kDirectionButtons = 8;
+constexpr int kRotationSlots = 16;
+// Double clicks here open the About box.
+constexpr CRect kAboutArea{0, 564, 144, 600};
+constexpr int kFullScreenWidth = 800;
+constexpr int kFullScreenHeight = 600;
+constexpr int kArchiveScreenWidth = 1024;
+constexpr int kArchiveScreenHeight = 768;
+constexpr int kDisplayChangePauseMs = 1000;
+
+bool IsDiagonalButton(int index) {
+    return index < kDirectionButtons && index % 2 == 1;
+}
+
+} // namespace
+
+void CTavorinView::CreateControls() {
+    constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
+    m_btnExit.Create(kVisible, kExitRect, this, IDC_EXIT);
+    m_btnExit.LoadBitmaps(IDB_EXIT, IDB_EXIT_PRESSED);
+    m_btnSetting.Create(kVisible, kSettingRect, this, IDC_SETTING);
+    m_btnSetting.LoadBitmaps(IDB_SMALL_TILE, IDB_SMALL_TILE_PRESSED);
+    m_btnArchive.Create(kVisible, kArchiveRect, this, IDC_ARCHIVE);
+    m_btnArchive.LoadBitmaps(IDB_SMALL_TILE, IDB_SMALL_TILE_PRESSED);
+    for (int i = 0; i < 2; ++i) {
+        m_btnSplit[i].Create("", kVisible, kSplitRect[i], this, IDC_SPLIT_SINGLE + i);
+        m_btnSplit[i].LoadBitmaps(kSplitFaces[i][0], 0, kSplitFaces[i][1], 0, 0,
+                                  CStaticButton::kModeToggle);
+        m_btnConnect[i].Create("", kVisible, kConnectRect[i], this, IDC_CONNECT + i);
+        m_btnConnect[i].LoadBitmaps(IDB_CONNECT_OFF, 0, IDB_CONNECT_ON, 0, 0,
+                                    CStaticButton::kModeToggle);
+    }
+    m_btnSplit[1].SetCheck(TRUE);
+    m_btnConnect[1].SetCheck(TRUE);
+    for (int n = 0; n < kPaneChannels; ++n) {
+        const CRect rect = Place(kChannelButtonX[n], kChannelButtonY, kChannelButtonSize.cx,
+                                 kChannelButtonSize.cy);
+        m_btnChannel[n].Create("", kVisible, rect, this, IDC_CHANNEL_FIRST + n);
+        m_btnChannel[n].LoadBitmaps(IDB_CHANNEL1_OFF + 2 * n, 0, IDB_CHANNEL1_ON + 2 * n, 0, 0,
+                                    CStaticButton::kModeToggle);
+        m_btnChannel[n].SetCheck(TRUE);
+        m_btnChannel[n].EnableWindow(FALSE);
+    }
+    m_btnRotate.Create("", kVisible, kRotateRect, this, IDC_ROTATE);
+    m_btnRotate.LoadBitmaps(IDB_ROTATE_OFF, 0, IDB_ROTATE_ON, 0, 0, CStaticButton::kModeToggle);
+    m_btnRotate.EnableWindow(FALSE);
+    m_btnActivity.Create("", kVisible, kActivityRect, this, IDC_ACTIVITY);
+    m_btnActivity.LoadBitmaps(IDB_ACTIVITY_OFF, 0, IDB_ACTIVITY_ON, 0, 0,
+                              CStaticButton::kModeToggle);
+    m_btnActivity.EnableWindow(FALSE);
+    for (int i = 0; i < kPtzButtons; ++i) {
+        const DWORD style = IsDiagonalButton(i) ? WS_CHILD : kVisible;
+        m_btnPtz[i].Create("", style, kPtzRect[i], this, IDC_PTZ_FIRST + i);
+        if (i < kDirectionButtons) {
+            m_btnPtz[i].LoadBitmaps(IDB_PTZ_UP + 2 * i, IDB_PTZ_UP_PRESSED + 2 * i, 0, 0, i,
+                                    CStaticButton::kModeMomentary);
+        } else {
+            const bool plus = i % 2 == 0;
+            m_btnPtz[i].LoadBitmaps(plus ? IDB_PTZ_PLUS : IDB_PTZ_MINUS,
+                                    plus ? IDB_PTZ_PLUS_PRESSED : IDB_PTZ_MINUS_PRESSED, 0, 0, i,
+                                    CStaticButton::kModeMomentary);
+        }
+    }
+    m_btnCamUp.Create("", kVisible, kCamUpRect, this, IDC_CAM_UP);
+    m_btnCamUp.LoadBitmaps(IDB_CAMERA_PLUS, IDB_CAMERA_PLUS_PRESSED, 0, 0, kPtzIndexCamUp,
+                           CStaticButton::kModeMomentary);
+    m_btnCamDown.Create("", kVisible, kCamDownRect, this, IDC_CAM_DOWN);
+    m_btnCamDown.LoadBitmaps(IDB_CAMERA_MINUS, IDB_CAMERA_MINUS_PRESSED, 0, 0, kPtzIndexCamDown,
+                             CStaticButton::kModeMomentary);
+}
+
+void CTavorinView::UpdateChannelButton(int n, BOOL bOn, BOOL bUpdateEnable, BOOL bEnable) {
+    CStaticButton& button = m_btnChannel[n];
+    if ((bOn != FALSE) != (button.GetCheck() != FALSE)) {
+        if (bOn) {
+            if (n < m_byChannelCount) {
+                button.SetCheck(TRUE);
+            }
+        } else {
+            button.SetCheck(FALSE);
+        }
+    }
+    if (bUpdateEnable) {
+        if (bEnable) {
+            if (m_bChannelSeen[n] && HIBYTE(m_wRotate) == 0) {
+                button.EnableWindow(TRUE);
+            }
+        } else {
+            button.EnableWindow(FALSE);
+        }
+    }
+}
+
+void CTavorinView::StopRotation() {
+    if (HIBYTE(m_wRotate) != 0) {
+        m_wRotate = 0;
+        m_btnRotate.SetCheck(FALSE);
+    }
+}
+
+BOOL CTavorinView::OnCommand(WPARAM wParam, LPARAM) {
+    const UINT id = LOWORD(wParam);
+    switch (id) {
+    case IDC_EXIT:
+        OnExit();
+        return TRUE;
+    case IDC_ARCHIVE:
+        StopRotation();
+        ShowArchive(TRUE);
+        return TRUE;
+    case IDC_ROTATE:
+        OnRotateButton();
+        return TRUE;
+    case IDC_SPLIT_SINGLE:
+    case IDC_SPLIT_QUAD:
+        OnSplit(id);
+        return TRUE;
+    case IDC_CONNECT:
+    case IDC_DISCONNECT:
+        OnConnectButton(id);
+        return TRUE;
+    default:
+        if (id >= IDC_CHANNEL_FIRST && id <= IDC_CHANNEL_LAST) {
+            OnChannelButton(id);
+            return TRUE;
+        }
+        return FALSE;
+    }
+}
+
+void CTavorinView::OnSplit(UINT nID) {
+    const int index = static_cast<int>(nID - IDC_SPLIT_SINGLE);
+    const WORD word = kSplitWords[index];
+    if (word == m_wSplitMode) {
+        m_btnSplit[index].SetCheck(TRUE);
+        return;
+    }
+    m_wSelChannel = word == kSplitSingle ? 0 : kSelAllChannels;
+    SetSplitMode(word);
+}
+
+void CTavorinView::OnChannelButton(UINT nID) {
+    if (m_wSplitMode != kSplitSingle) {
+        return;
+    }
+    const int channel = static_cast<int>(nID - IDC_CHANNEL_FIRST);
+    if (channel != LOBYTE(m_wSelChannel)) {
+        m_wSelChannel = static_cast<WORD>(channel);
+        SetSplitMode(kSplitSingle);
+    }
+}
+
+void CTavorinView::OnRotateButton() {
+    if (HIBYTE(m_wRotate) != 0) {
+        m_wRotate = 0;
+        m_btnRotate.SetCheck(FALSE);
+    } else if (m_byConnectState == kStateConnected && m_wSplitMode == kSplitSingle) {
+        m_byRotateCount = 0;
+        m_wRotate = static_cast<WORD>(0x0100 + m_byRotateInterval);
+        m_btnRotate.SetCheck(TRUE);
+        NextChannel();
+    } else {
+        m_btnRotate.SetCheck(FALSE);
+    }
+}
+
+void CTavorinView::NextChannel() {
+    if (m_wSplitMode != kSplitSingle) {
+        return;
+    }
+    const int shown = LOBYTE(m_wSelChannel);
+    int next = shown;
+    for (int step = 1; step <= kRotationSlots; ++step) {
+        const int candidate = (shown + step) % kRotationSlots;
+        if (m_bChannelSeen[candidate]) {
+            next = candidate;
+            break;
+        }
+    }
+    m_wSelChannel = static_cast<WORD>(next);
+    SetSplitMode(kSplitSingle);
+}
+
+void CTavorinView::OnTimer(UINT nIDEvent) {
+    if (nIDEvent != kTimerClock) {
+        return;
+    }
+    DrawDateTime();
+    if (HIBYTE(m_wRotate) != 0) {
+        if (m_byRotateCount == LOBYTE(m_wRotate)) {
+            m_byRotateCount = 0;
+            NextChannel();
+        } else {
+            ++m_byRotateCount;
+        }
+    }
+}
+
+void CTavorinView::OnConnectButton(UINT nID) {
+    if (nID == IDC_CONNECT) {
+        Disconnect();
+        ConnectSite();
+        DrawStatus(m_byConnectState);
+        return;
+    }
+    StopRotation();
+    Disconnect();
+    DrawStatus(m_byConnectState);
+}
+
+void CTavorinView::ConnectSite() {
+    if (m_bConnectAfterSiteDialog) {
+        LoadSaveSetting(TRUE);
+        Connect();
+    }
+}
+
+void CTavorinView::Connect() {
+    if (m_byConnectState != kStateWaiting) {
+        m_btnConnect[0].SetCheck(TRUE);
+        return;
+    }
+    if (m_pRemoteControl != nullptr && m_pRemoteControl->Connect(m_szHostIP, m_nHostPort)) {
+        m_byConnectState = kStateConnecting;
+    }
+    m_btnConnect[0].EnableWindow(TRUE);
+    m_btnConnect[1].SetCheck(FALSE);
+    m_btnConnect[0].SetCheck(TRUE);
+}
+
+void CTavorinView::ShowArchive(BOOL bShow) {
+    if (m_pRemoteControl == nullptr || m_pArchiveDlg == nullptr ||
+        (m_byConnectState != kStateConnected && m_byConnectState != kStateConnecting)) {
+        return;
+    }
+    m_pArchiveDlg->m_bArchiveActive = bShow;
+    m_pArchiveDlg->m_bRecording = FALSE;
+    CWnd* frame = GetParent();
+    if (frame != nullptr) {
+        frame->ShowWindow(bShow ? SW_HIDE : SW_SHOW);
+    }
+    m_pArchiveDlg->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+    if (bShow) {
+        m_pRemoteControl->SendCommand(SEND_STOP, FALSE);
+        SetFullScreen(m_bUseFullScreen, TRUE);
+        for (const BYTE*& bits : m_pChannelBits) {
+            bits = nullptr;
+        }
+        m_pRemoteControl->SendCommand(SEND_STOP, FALSE);
+        m_pArchiveDlg->ResetPictures();
+        m_pRemoteControl->m_byPlaySkip = 1;
+    } else {
+        SetFullScreen(m_bUseFullScreen, FALSE);
+        m_pRemoteControl->SendCommand(SEND_LIVE, TRUE);
+    }
+}
+
+void CTavorinView::SetFullScreen(BOOL bOn, BOOL bArchive) {
+    if (bOn) {
+        ChangeDisplayMode(bArchive ? kArchiveScreenWidth : kFullScreenWidth,
+                          bArchive ? kArchiveScreenHeight : kFullScreenHeight);
+        platform::MessageLoop::Instance().Block(kDisplayChangePauseMs);
+    } else {
+        platform::RestoreDisplayMode();
+        m_bDisplayChanged = FALSE;
+    }
+    if (!bArchive) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(GetParent())) {
+            frame->SetFullScreenLayout(bOn);
+        }
+    } else if (m_pArchiveDlg != nullptr) {
+        m_pArchiveDlg->PlaceWindow(bOn);
+    }
+}
+
+BOOL CTavorinView::ChangeDisplayMode(int width, int height) {
+    const CSize current = platform::CurrentDisplaySize();
+    if (current.cx == width && current.cy == height) {
+        return TRUE;
+    }
+    const bool changed = platform::ChangeDisplaySize(width, height);
+    m_bDisplayChanged = TRUE;
+    return changed ? TRUE : FALSE;
+}
+
+void CTavorinView::OnExit() {
+    if (m_pRemoteControl != nullptr) {
+        m_pRemoteControl->Disconnect(TRUE);
+    }
+    KillTimer(kTimerClock);
+    LoadSaveSetting(FALSE);
+    if (m_hDrawDib != nullptr) {
+        DrawDibClose(m_hDrawDib);
+        m_hDrawDib = nullptr;
+    }
+    if (m_pArchiveDlg != nullptr && m_pArchiveDlg->IsCreated()) {
+        m_pArchiveDlg->PostMessage(WM_CLOSE);
+    }
+    if (GetParent() != nullptr) {
+        GetParent()->PostMessage(WM_CLOSE);
+    }
+}
+
+LRESULT CTavorinView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CStaticButton::kMsgButtonPress) {
+        OnPtzButton(static_cast<int>(wParam), lParam != 0);
+        return 0;
+    }
+    if (message == CStaticButton::kMsgButtonHover) {
+        OnButtonHover();
+        return 0;
+    }
+    return CFormView::OnMessage(message, wParam, lParam);
+}
+
+void CTavorinView::OnPtzButton(int index, BOOL bPressed) {
+    if (m_pRemoteControl == nullptr || m_byConnectState != kStateConnected ||
+        HIBYTE(m_wRotate) != 0) {
+        return;
+    }
+    if (bPressed) {
+        if (index == kPtzIndexCamUp || index == kPtzIndexCamDown) {
+            const int step = index == kPtzIndexCamUp ? 1 : -1;
+            if (m_byPtzType == kPtzTypeUserDefine) {
+                m_byPtzCamera = static_cast<BYTE>((m_byPtzCamera + step + 4) % 4);
+            } else {
+                m_byPtzCamera = static_cast<BYTE>(m_byPtzCamera + step);
+            }
+        }
+        DrawPtzCamera();
+    }
+    if (index >= 0 && index < kPtzButtons) {
+        TRACE("Send PTz\r\n");
+        m_pRemoteControl->SendPtz(m_byPtzType, m_byPtzCamera, static_cast<BYTE>(index),
+                                  bPressed ? 1 : 0);
+    }
+}
+
+void CTavorinView::OnButtonHover() {
+    for (int i = 0; i < kDirectionButtons; ++i) {
+        m_btnPtz[i].CancelPress();
+    }
+}
+
+void CTavorinView::OnLButtonDown(UINT, CPoint) {
+    if (!m_bUseFullScreen && GetParent() != nullptr) {
+        platform::StartWindowDrag(GetParent());
+    }
+}
+
+void CTavorinView::OnLButtonDblClk(UINT, CPoint point) {
+    if (kAboutArea.PtInRect(point)) {
+        if (auto* app = dynamic_cast<CTavorinApp*>(AfxGetApp())) {
+            app->OnAppAbout();
+        }
+    }
+    if (m_byConnectState != kStateConnected) {
+        return;
+    }
+    if (m_wSplitMode == kSplitSingle && m_rcVideo.PtInRect(point)) {
+        SetSplitMode(kSplitQuad);
+        return;
+    }
+    const int panes = HIBYTE(m_wSplitMode);
+    for (int c = 0; c < panes && c < kChannelSlots; ++c) {
+        if (m_crDrawRect[c].PtInRect(point)) {
+            if (!m_bChannelSeen[c]) {
+                return;
+            }
+            m_wSelChannel = static_cast<WORD>(c);
+            SetSplitMode(kSplitSingle);
+            return;
+        }
+    }
 }

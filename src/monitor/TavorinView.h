@@ -2,8 +2,13 @@
 // The main view: the 800x600 live monitor with its four channel panes. It owns the link and
 // the archive window and holds the settings every other part reads.
 
+#include "controls/StaticButton.h"
+#include "platform/BitmapButton.h"
+#include "platform/DrawDib.h"
 #include "platform/FormView.h"
 #include "platform/Types.h"
+
+#include <string>
 
 class CRemoteControl;
 class CArchiveDlg;
@@ -14,6 +19,28 @@ public:
     static constexpr UINT IDB_SKIN = 162;
     static constexpr int kSkinWidth = 800;
     static constexpr int kSkinHeight = 600;
+    static constexpr int kChannelSlots = 16;
+    static constexpr int kPaneChannels = 4;
+    static constexpr WORD kSplitSingle = 0x0100;
+    static constexpr WORD kSplitQuad = 0x0401;
+    static constexpr WORD kSelAllChannels = 0x0100;
+    static constexpr CRect kVideoArea{35, 21, 635, 476};
+    static constexpr const char* kLogoFile = "./logo/slogo.bmp";
+    static constexpr const char* kEventFile = "AlarmEvent.am";
+
+    // Connection states.
+    static constexpr BYTE kStateWaiting = 0;
+    static constexpr BYTE kStateConnected = 1;
+    static constexpr BYTE kStateConnecting = 2;
+
+    // Status codes.
+    static constexpr int kStatusWaiting = 0;
+    static constexpr int kStatusEstablished = 1;
+    static constexpr int kStatusConnecting = 2;
+    static constexpr int kStatusReconnecting = 4;
+    static constexpr int kStatusFailed = 5;
+    static constexpr int kStatusRetrying = 6;
+    static constexpr int kStatusAlarm = 7;
 
     CTavorinView();
     ~CTavorinView() override;
@@ -23,6 +50,49 @@ public:
     // Settings (loaded from and saved to the per-user settings store).
     void LoadSaveSetting(BOOL bLoad);
     void CopySiteToSetting(int nSite);
+
+    // Display.
+    void SetSplitMode(WORD wSplitMode);
+    // Virtual: tests watch what the link asks of the view.
+    virtual void DrawChannel(int channel, CDC* pDC);
+    void DrawPaneFrame(CDC* pDC, const CRect& rect);
+    void DrawDateTime();
+    virtual void DrawStatus(int code);
+    void DrawPtzCamera();
+    virtual void ToggleActivity();
+    // The status text of a code as the panel shows it.
+    std::string StatusText(int code) const;
+
+    // Connection.
+    virtual void Disconnect();
+    void Connect();
+
+    // Operator controls.
+    void SetFullScreen(BOOL bOn, BOOL bArchive);
+    void ShowArchive(BOOL bShow);
+    void OnPtzButton(int index, BOOL bPressed);
+    void OnButtonHover();
+
+    // Control ids.
+    static constexpr UINT IDC_EXIT = 1000;
+    static constexpr UINT IDC_SETTING = 1006;
+    static constexpr UINT IDC_SPLIT_SINGLE = 1017;
+    static constexpr UINT IDC_SPLIT_QUAD = 1018;
+    static constexpr UINT IDC_CONNECT = 1024;
+    static constexpr UINT IDC_DISCONNECT = 1025;
+    static constexpr UINT IDC_CHANNEL_FIRST = 1026;
+    static constexpr UINT IDC_CHANNEL_LAST = 1029;
+    static constexpr UINT IDC_ARCHIVE = 1042;
+    static constexpr UINT IDC_ROTATE = 1043;
+    static constexpr UINT IDC_ACTIVITY = 1044;
+    static constexpr UINT IDC_PTZ_FIRST = 1087;
+    static constexpr UINT IDC_CAM_DOWN = 1101;
+    static constexpr UINT IDC_CAM_UP = 1103;
+    static constexpr int kPtzButtons = 12;
+    static constexpr int kPtzIndexCamUp = 13;
+    static constexpr int kPtzIndexCamDown = 14;
+    static constexpr UINT kTimerClock = 100;
+    static constexpr UINT kClockPeriod = 1000;
 
     char m_szUserID[64] = {};
     char m_szPassword[32] = {};
@@ -42,10 +112,61 @@ public:
 
     CRemoteControl* m_pRemoteControl = nullptr;
     CArchiveDlg* m_pArchiveDlg = nullptr;
+    BYTE m_byConnectState = kStateWaiting;
+    WORD m_wSplitMode = kSplitQuad;
+    WORD m_wPrevSplitMode = kSplitQuad;
+    WORD m_wSelChannel = kSelAllChannels;
+    BOOL m_bChannelSeen[kChannelSlots] = {};
+    const BYTE* m_pChannelBits[kChannelSlots] = {};
+    BITMAPINFOHEADER m_bihChannel[kChannelSlots] = {};
+    BYTE m_byEvenField[kChannelSlots] = {};
+    BYTE m_byChannelCount = 4;
+    CRect m_rcVideo;
+    CRect m_crDrawRect[kChannelSlots];
+    HDRAWDIB m_hDrawDib = nullptr;
+    CBitmap m_hLogo;
+    CFont m_fontSmall;
+    CFont m_fontLarge;
+    BOOL m_bDisplayChanged = FALSE;
+    BYTE m_byPtzCamera = 0;
+    WORD m_wRotate = 0;
+    BYTE m_byRotateCount = 0;
+
+    CBitmapButton m_btnExit;
+    CBitmapButton m_btnSetting;
+    CBitmapButton m_btnArchive;
+    CStaticButton m_btnSplit[2];
+    CStaticButton m_btnConnect[2];
+    CStaticButton m_btnChannel[kPaneChannels];
+    CStaticButton m_btnRotate;
+    CStaticButton m_btnActivity;
+    CStaticButton m_btnPtz[kPtzButtons];
+    CStaticButton m_btnCamUp;
+    CStaticButton m_btnCamDown;
 
 protected:
     void OnPaint() override;
+    void OnDestroy() override;
+    void OnTimer(UINT nIDEvent) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // The site connect dialog; the view connects after it, whichever way it closed.
+    virtual void ConnectSite();
 
 private:
+    void DrawLogo();
+    void CreateControls();
+    void UpdateChannelButton(int n, BOOL bOn, BOOL bUpdateEnable, BOOL bEnable);
+    void NextChannel();
+    void StopRotation();
+    void OnExit();
+    void OnSplit(UINT nID);
+    void OnConnectButton(UINT nID);
+    void OnChannelButton(UINT nID);
+    void OnRotateButton();
+    BOOL ChangeDisplayMode(int width, int height);
+
     CBitmap m_bmpSkin;
 };

@@ -1,0 +1,144 @@
+#pragma once
+// The link: the client's one connection to the recorder. A hidden child window of the main
+// view that owns the socket, its timers and buffers, logs in, keeps the connection alive,
+// repeats unanswered requests, reconnects, reassembles received packets and hands pictures,
+// reports and the event file to the view and the archive window.
+
+#include "platform/Wnd.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CTavorinView;
+class CArchiveDlg;
+class CJpegFrame;
+class CMySocket;
+
+class CRemoteControl : public CWnd {
+public:
+    // Window timers.
+    static constexpr UINT kTimerResponse = 101;
+    static constexpr UINT kTimerStop = 103;
+    static constexpr UINT kTimerReconnect = 104;
+    static constexpr UINT kTimerWatchdog = 105;
+    static constexpr UINT kResponsePeriod = 5000;
+    static constexpr UINT kStopPeriod = 300;
+    static constexpr UINT kReconnectFastPeriod = 2000;
+    static constexpr UINT kReconnectSlowPeriod = 5000;
+    static constexpr UINT kWatchdogPeriod = 20000;
+    // Posted by the socket when a connection attempt failed (first parameter 1).
+    static constexpr UINT WM_LINK_CONNECT_FAILED = WM_USER + 1;
+    // Pause after an accepted login before the stream is requested.
+    static constexpr int kLoginPauseMs = 200;
+    static constexpr int kRetriesBeforeReconnect = 3;
+
+    // Buffer sizes.
+    static constexpr int kSendBufSize = 1024;
+    static constexpr int kRecvBufSize = 9129;
+    // Largest data block accepted: far above any picture or event file; a larger announced
+    // block is dropped instead of allocated.
+    static constexpr int kMaxBlockSize = 16 * 1024 * 1024;
+    static constexpr int kMinShownPictureSize = 3072;
+    static constexpr int kHolderCount = 16;
+    // A picture reply naming a channel above this is not handed over.
+    static constexpr int kMaxPictureChannel = 16;
+    // Playback replies after a stop before the link gives up on the stream.
+    static constexpr int kStopCountLimit = 20;
+
+    CRemoteControl();
+    ~CRemoteControl() override;
+
+    BOOL Create(CTavorinView* pView);
+    BOOL Connect(const char* host, int port);
+    BOOL Disconnect(BOOL bFull);
+    void SendCommand(BYTE code, BOOL bWait);
+    void SendPtz(BYTE ptzType, BYTE camera, BYTE index, BYTE pressed);
+    void SetResponseTimer(BOOL bStart);
+    void SetReconnectTimer(BOOL bStart, BOOL bFast);
+
+    // Socket callbacks.
+    void OnConnected();
+    void OnSocketReceive();
+
+    // Receive path.
+    void ParsePacket();
+    void OnPictureComplete(BOOL bFirst);
+    void ResetReceive();
+    void GrowImageBuffers(int n);
+
+    // The capture log: one file per clock minute, only when its folder exists.
+    void WriteCaptureLog(const char* text, int length);
+
+    BYTE m_nVerifyVersionInfo = 2;
+    BYTE m_nCurrentChannel = 0;
+    BYTE m_nDecodeChannel = 0;
+    CArchiveDlg* m_pArchiveDlg = nullptr;
+    DWORD m_dwPlayStart = 0;
+    DWORD m_dwPlayEnd = 0;
+    DWORD m_dwPlayControl = 0;
+    BYTE m_byReconnectTry = 0;
+    BYTE m_byRetryCount = 0;
+    DWORD m_dwAlarmStatus = 0;
+    WORD m_wAlarmConfig = 0x0501;
+    BYTE m_byPlaySkip = 0;
+    CTavorinView* m_pView = nullptr;
+    CMySocket* m_pSocket = nullptr;
+    int m_nImageBufSize = 0;
+    CJpegFrame* m_pFrame[kHolderCount] = {};
+    CJpegFrame* m_pLiveDecoder = nullptr;
+    CJpegFrame* m_pPlayDecoder = nullptr;
+    std::unique_ptr<BYTE[]> m_pHeaderBuf;
+    std::unique_ptr<BYTE[]> m_pPayloadBuf;
+    std::unique_ptr<BYTE[]> m_pLoginBuf;
+    BYTE m_byLastCommand = 0;
+    std::unique_ptr<BYTE[]> m_pRecvBuf;
+    int m_nRecvLen = 0;
+    std::unique_ptr<BYTE[]> SendDataBuf;
+    BYTE m_byPrevCommand = 0;
+    std::unique_ptr<BYTE[]> m_pImageDataBuf;
+    std::unique_ptr<BYTE[]> m_pDecodeBuf;
+    int m_nImageSize = 0;
+    int m_nImageRecv = 0;
+    BOOL m_bStopPending = FALSE;
+    UINT m_nResponseTimer = 0;
+    UINT m_nReconnectTimer = 0;
+    WORD m_wPtzCommandInfo = 0;
+    WORD m_wPtzTarget = 0;
+    WORD m_wStopCount = 0;
+    char m_szVersion[16] = {};
+    BOOL m_bNoCheckJpeg = FALSE;
+
+protected:
+    void OnTimer(UINT nIDEvent) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnDestroy() override;
+
+private:
+    void AllocBuffers();
+    void FreeBuffers();
+    void BuildPacket(BYTE code, int headerLength);
+    void SendRaw(const BYTE* data, int length);
+    void RetryRequest(BYTE code);
+    void TryReconnect();
+    void StartWatchdog();
+    void OnLoginReply();
+    void OnAlarmReport();
+    void HandOverLive(BOOL bFirst);
+    void HandOverPlayback(BOOL bFirst);
+    void StoreEventFile();
+    // Copies the decoder's picture into holder c and returns its pixels.
+    CJpegFrame* StorePicture(int c, const CJpegFrame& decoder);
+    void CheckFirstChunk(int errorSlot, BYTE maxShownChannel);
+    void ReleaseHolders();
+    void ToggleActivity();
+
+    // A socket retired while its own notification runs; deleted once that has returned.
+    std::unique_ptr<CMySocket> m_pRetiredSocket;
+    bool m_bInReceive = false;
+    // Capture log folder and whether it exists, looked at no more than once a period.
+    static constexpr std::int64_t kCaptureCheckPeriod = 1000;
+    std::string m_strCaptureFolder;
+    bool m_bCaptureOn = false;
+    std::int64_t m_nCaptureCheckTick = 0;
+};

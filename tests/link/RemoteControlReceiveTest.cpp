@@ -1,0 +1,259 @@
+// The receive path chunk by chunk, as the socket hands chunks to the link: reassembly, the
+// hand-over of pictures, replies without data, the event file, and malformed input.
+#include "support/ViewFixture.h"
+
+#include "support/JpegFixtures.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::RecorderPacket;
+using fixtures::WithStructSize;
+
+constexpr int kChunk = CRemoteControl::kRecvBufSize;
+
+// A marked camera picture for a channel, small enough to travel in one chunk.
+Bytes Picture(int channel, bool odd = false, int width = 704, int height = 240) {
+    fixtures::BgrImage image =
+        fixtures::MakeScene(width, height, static_cast<unsigned>(channel + 1));
+    fixtures::PaintChannelMark(image, channel);
+    if (odd) {
+        fixtures::PaintFieldIndex(image);
+    }
+    for (int quality = 90; quality > 10; quality -= 10) {
+        Bytes jpeg = fixtures::MakeJpeg(image, quality);
+        if (jpeg.size() + 60 <= static_cast<std::size_t>(kChunk)) {
+            return jpeg;
+        }
+    }
+    return fixtures::MakeJpeg(image, 10);
+}
+
+Bytes Live(int channel, const Bytes& jpeg) {
+    return RecorderPacket("DVR PACKET1.2", COMMAND_R_LIVE,
+                          {0, 0, 0, static_cast<std::uint32_t>(channel + 1)}, jpeg);
+}
+
+Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t to) {
+    return Bytes(bytes.begin() + static_cast<long>(from),
+                 bytes.begin() + static_cast<long>(std::min(to, bytes.size())));
+}
+
+class ReceiveTest : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        PrepareBuffers();
+        link->m_byLastCommand = SEND_LIVE;
+    }
+};
+
+TEST_F(ReceiveTest, PictureInOneChunkOrSplitIsDecodedIntoItsChannel) {
+    const Bytes packet = Live(2, Picture(2, true));
+    ASSERT_GT(packet.size(), 3072u + 60u);
+    Feed(packet);
+    EXPECT_EQ(view.drawn, (std::vector<int>{2}));
+    ASSERT_NE(view.m_pChannelBits[2], nullptr);
+    EXPECT_EQ(view.m_bihChannel[2].biWidth, 704);
+    EXPECT_EQ(view.m_byEvenField[2], 0); // the odd-field index was painted
+    EXPECT_EQ(link->m_nImageSize, 0);
+
+    const Bytes other = Live(1, Picture(1));
+    const std::size_t cut = other.size() / 2;
+    Feed(Slice(other, 0, cut));
+    EXPECT_EQ(view.drawn.size(), 1u);
+    Feed(Slice(other, cut, other.size()));
+    EXPECT_EQ(view.drawn, (std::vector<int>{2, 1}));
+    EXPECT_EQ(view.m_byEvenField[1], 1);
+}
+
+TEST_F(ReceiveTest, TheMarkDecidesTheChannelNotThePacket) {
+    Feed(Live(0, Picture(3)));
+    EXPECT_EQ(view.drawn, (std::vector<int>{3}));
+    EXPECT_EQ(link->m_nCurrentChannel, 0);
+}
+
+TEST_F(ReceiveTest, LargerBlockGrowsTheBuffersBeforeTheFirstBytes) {
+    Bytes data(20000, 0x5A);
+    const Bytes packet = Live(0, data);
+    Feed(Slice(packet, 0, kChunk));
+    EXPECT_EQ(link->m_nImageBufSize, 20001);
+    EXPECT_EQ(link->m_nImageSize, 20000);
+    EXPECT_EQ(link->m_nImageRecv, kChunk - 60);
+}
+
+TEST_F(ReceiveTest, ChunkEndingAPictureAndCarryingAStopReplyLosesTheReply) {
+    const Bytes packet = Live(1, Picture(1));
+    const std::size_t cut = packet.size() - 500;
+    Feed(Slice(packet, 0, cut));
+    Bytes tail = Slice(packet, cut, packet.size());
+    const Bytes stop = RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1});
+    tail.insert(tail.end(), stop.begin(), stop.end());
+    link->m_bStopPending = FALSE;
+    Feed(tail);
+    EXPECT_EQ(view.drawn, (std::vector<int>{1}));
+    // The stop reply would have stopped the response timer.
+    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
+}
+
+TEST_F(ReceiveTest, SmallPictureInOneChunkIsNotShown) {
+    Bytes jpeg = fixtures::MakeJpeg(fixtures::BgrImage(64, 16, fixtures::kWhite), 50);
+    ASSERT_LT(jpeg.size(), 3072u);
+    Feed(Live(2, jpeg));
+    EXPECT_EQ(link->m_nDecodeChannel, CRemoteControl::kMaxPictureChannel);
+    EXPECT_TRUE(view.drawn.empty());
+}
+
+TEST_F(ReceiveTest, WhileAStopIsPendingPicturesAndTheirChunksAreDropped) {
+    link->m_bStopPending = TRUE;
+    const Bytes packet = Live(1, Picture(1));
+    const int before = view.activity;
+    Feed(Slice(packet, 0, 100));
+    Feed(Slice(packet, 100, packet.size()));
+    EXPECT_TRUE(view.drawn.empty());
+    EXPECT_EQ(view.activity, before);
+}
+
+TEST_F(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
+    link->m_wStopCount = 0x0101; // as a playback stop request leaves it
+    const Bytes noPicture = RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 2});
+    for (int i = 0; i < 19; ++i) {
+        Feed(noPicture);
+    }
+    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    EXPECT_EQ(archive->m_byPlayResult, 2);
+    archive->m_byPlayResult = 0;
+    Feed(noPicture);
+    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    EXPECT_EQ(archive->m_byPlayResult, 0); // the 20th is not handled further
+    EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusReconnecting);
+    // Fast: the first attempt comes after 2 s.
+    const auto attempts = [&] {
+        return std::count_if(view.statuses.begin(), view.statuses.end(), [](const auto& s) {
+            return s.code == CTavorinView::kStatusConnecting;
+        });
+    };
+    loop.Advance(1999);
+    EXPECT_EQ(attempts(), 0);
+    loop.Advance(1);
+    EXPECT_EQ(attempts(), 1);
+}
+
+TEST_F(ReceiveTest, PlaySkipShowsTheFirstPictureAndDropsTheSecond) {
+    archive->m_bArchiveActive = TRUE;
+    archive->m_bPlaying = 1;
+    link->m_byPlaySkip = 1;
+    const Bytes jpeg = Picture(2);
+    const Bytes packet = RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER,
+                                        {(2u << 24) | (2026u << 8) | 12u, 0, 0, 1}, jpeg);
+    Feed(packet);
+    EXPECT_NE(archive->m_pChannelBits[2], nullptr);
+    EXPECT_EQ(link->m_byPlaySkip, 2);
+    archive->m_pChannelBits[2] = nullptr;
+    Feed(packet);
+    EXPECT_EQ(archive->m_pChannelBits[2], nullptr);
+    EXPECT_EQ(link->m_byPlaySkip, 0);
+    Feed(packet);
+    EXPECT_NE(archive->m_pChannelBits[2], nullptr);
+}
+
+TEST_F(ReceiveTest, AlarmReportsOfChannelsOneToFourAreShown) {
+    view.m_bUseAlertMode = TRUE;
+    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {5, 0x01000200}));
+    EXPECT_EQ(link->m_dwAlarmStatus, 0u);
+    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {2, 0x010002FF}));
+    EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusAlarm);
+    EXPECT_EQ(view.StatusText(CTavorinView::kStatusAlarm), "[CH 2] [Alarm:1 Loss:0 Motion:2]");
+}
+
+TEST_F(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten) {
+    link->m_byPrevCommand = SEND_LIVE;
+    const Bytes events = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
+    std::ifstream in("AlarmEvent.am", std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), events);
+    EXPECT_EQ(archive->m_nEventFilesStored, 1);
+    EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
+
+    std::filesystem::remove("AlarmEvent.am");
+    std::filesystem::create_directory("AlarmEvent.am");
+    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
+    EXPECT_EQ(archive->m_nEventFilesStored, 2);
+}
+
+TEST_F(ReceiveTest, HugeAnnouncedBlockIsDroppedAndTheNextPacketStillArrives) {
+    Bytes header = WithStructSize(Live(0, Bytes(100, 0)), 0x7FFFFFF0u);
+    Feed(header);
+    EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kRecvBufSize);
+    Feed(Bytes(kChunk, 0xAB)); // the block's bytes, not collected
+    Feed(Live(3, Picture(3)));
+    EXPECT_EQ(view.drawn, (std::vector<int>{3}));
+}
+
+TEST_F(ReceiveTest, HeaderChunkRulesForLengthAndType) {
+    const Bytes stop = RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1});
+    link->m_bStopPending = TRUE;
+    Feed(Slice(stop, 0, 59));
+    EXPECT_TRUE(link->m_bStopPending);
+    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1}, {}, 4));
+    EXPECT_TRUE(link->m_bStopPending);
+    Feed(stop);
+    EXPECT_FALSE(link->m_bStopPending);
+}
+
+// Random and mutated chunks never make the link read or write outside its buffers, and its
+// counters always describe a block that fits them.
+TEST_F(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
+    std::mt19937 random(20261212);
+    const Bytes good = Live(1, Picture(1));
+    const Bytes kinds[] = {
+        good, RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 1}, Picture(2)),
+        RecorderPacket("DVR PACKET1.0", COMMAND_R_EVENTLOG, {}, Bytes(300, 7)),
+        RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {2, 0x01000000})};
+    view.m_bUseAlertMode = TRUE;
+    archive->m_bArchiveActive = FALSE;
+    for (int round = 0; round < 3000; ++round) {
+        if (!link->m_pRecvBuf) {
+            PrepareBuffers(); // a mutated login reply may have ended the session
+        }
+        Bytes chunk;
+        switch (random() % 5) {
+        case 0: { // random bytes
+            chunk.resize(1 + random() % kChunk);
+            for (auto& b : chunk) {
+                b = static_cast<std::uint8_t>(random());
+            }
+            break;
+        }
+        case 1: { // a packet with a random announced size
+            chunk = Slice(kinds[random() % 4], 0, 60 + random() % 200);
+            chunk = WithStructSize(chunk, static_cast<std::uint32_t>(random()));
+            break;
+        }
+        default: { // a slice of a real packet with a few bytes flipped
+            const Bytes& source = kinds[random() % 4];
+            const std::size_t from = random() % 3 == 0 ? 0 : random() % source.size();
+            chunk = Slice(source, from, from + 1 + random() % kChunk);
+            for (int flips = static_cast<int>(random() % 4); flips > 0; --flips) {
+                chunk[random() % chunk.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+            }
+            break;
+        }
+        }
+        link->m_byLastCommand = static_cast<BYTE>(std::array<int, 4>{2, 3, 4, 100}[random() % 4]);
+        link->m_bStopPending = random() % 10 == 0;
+        Feed(chunk);
+        ASSERT_LE(0, link->m_nImageRecv);
+        ASSERT_LE(link->m_nImageRecv, link->m_nImageSize);
+        ASSERT_LE(link->m_nImageSize, link->m_nImageBufSize);
+    }
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The link's session on virtual time against a scripted recorder on loopback: login, stream
+// request, watchdog, retries, reconnection and the ways a session ends.
+#include "support/ViewFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+using fixtures::ClientPacket;
+using fixtures::RecorderPacket;
+using Status = RecordingView::Status;
+
+std::vector<std::uint32_t> Commands(const std::vector<ClientPacket>& packets) {
+    std::vector<std::uint32_t> commands;
+    for (const ClientPacket& p : packets) {
+        commands.push_back(p.command);
+    }
+    return commands;
+}
+
+TEST_F(ViewFixture, NormalLiveSessionInOrder) {
+    view.m_bUseAlertMode = TRUE;
+    ConnectLink();
+    EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusEstablished);
+
+    ClientPacket login;
+    ASSERT_TRUE(recorder.Read(login));
+    EXPECT_EQ(login.size, 300u);
+    EXPECT_EQ(login.type, 2u);
+    EXPECT_EQ(login.Text(0, 16), "DVR PACKET1.0");
+    EXPECT_EQ(login.Text(28, 128), "admin");
+    EXPECT_EQ(login.Text(156, 144), "1");
+    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
+
+    const std::int64_t before = loop.Now();
+    recorder.Send(RecorderPacket("dvr packet1.2", COMMAND_R_LOGIN, {1, 4}));
+    Pump();
+    const std::vector<ClientPacket> after = recorder.ReadAll();
+    ASSERT_EQ(Commands(after), (std::vector<std::uint32_t>{COMMAND_ALARM, COMMAND_LIVE}));
+    EXPECT_EQ(after[0].Word(0), 5u);
+    EXPECT_EQ(after[0].Word(1), 1u);
+    EXPECT_EQ(after[1].Word(0), 1u); // all channels
+    EXPECT_EQ(after[1].Word(1), 1u);
+    // Later packets echo the recorder's version text exactly as it came.
+    EXPECT_EQ(after[1].Text(0, 16), "dvr packet1.2");
+    EXPECT_EQ(link->m_nVerifyVersionInfo, 2);
+    // The pause between the two blocks the thread: no timer ran during it.
+    EXPECT_EQ(loop.Now() - before, CRemoteControl::kLoginPauseMs);
+    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerWatchdog));
+
+    // Pictures keep the response timer quiet; the watchdog goes out every 20 s.
+    recorder.Send(RecorderPacket(kVersion12, COMMAND_R_STOP, {1}));
+    Pump();
+    loop.Advance(20000);
+    std::vector<ClientPacket> watchdog = recorder.ReadAll();
+    ASSERT_EQ(Commands(watchdog), (std::vector<std::uint32_t>{COMMAND_WATCHDOG}));
+    EXPECT_EQ(watchdog[0].size, 60u);
+    EXPECT_EQ(link->m_byLastCommand, SEND_WATCHDOG);
+}
+
+TEST_F(ViewFixture, RefusedLoginEndsTheSessionOnce) {
+    ConnectLink();
+    ClientPacket login;
+    ASSERT_TRUE(recorder.Read(login));
+    recorder.Send(RecorderPacket(kVersion12, COMMAND_R_LOGIN, {0, 4}));
+    Pump();
+    EXPECT_EQ(view.disconnects, 1);
+    EXPECT_EQ(link->m_pSocket, nullptr);
+    EXPECT_EQ(view.m_byConnectState, CTavorinView::kStateWaiting);
+    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerWatchdog));
+    EXPECT_TRUE(recorder.ClientClosed());
+    loop.Advance(30000);
+    EXPECT_EQ(view.disconnects, 1);
+}
+
+TEST_F(ViewFixture, OperatorsRefusedConnectGoesBackToWaitingWithoutRetry) {
+    recorder.StopListening();
+    // The refusal arrives later, through the socket's connect notification.
+    ASSERT_TRUE(link->Connect(view.m_szHostIP, view.m_nHostPort));
+    view.m_byConnectState = CTavorinView::kStateConnecting;
+    ASSERT_TRUE(loop.RunUntil([&] { return view.disconnects == 1; }));
+    EXPECT_EQ(link->m_pSocket, nullptr);
+    loop.Advance(30000);
+    EXPECT_EQ(view.disconnects, 1);
+    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    EXPECT_EQ(view.StatusText(view.m_byConnectState), "WAITING FOR CONNECTION.");
+    for (const Status& s : view.statuses) {
+        EXPECT_NE(s.code, CTavorinView::kStatusReconnecting);
+    }
+}
+
+TEST_F(ViewFixture, SilentRecorderIsAskedTwiceThenReconnectedThreeTimesThenGivenUp) {
+    LogIn();
+    recorder.StopListening();
+    recorder.CloseClient();
+    const std::int64_t t0 = loop.Now();
+    view.statuses.clear();
+    loop.Advance(40000);
+    std::vector<Status> relevant;
+    int attempts = 0;
+    for (const Status& s : view.statuses) {
+        if (s.code == CTavorinView::kStatusRetrying ||
+            (s.code == CTavorinView::kStatusReconnecting && s.at - t0 <= 15000)) {
+            relevant.push_back({s.at - t0, s.code, s.retry});
+        }
+        if (s.code == CTavorinView::kStatusReconnecting && s.at - t0 > 15000) {
+            ++attempts;
+        }
+    }
+    EXPECT_EQ(relevant, (std::vector<Status>{{5000, CTavorinView::kStatusRetrying, 1},
+                                             {10000, CTavorinView::kStatusRetrying, 2},
+                                             {15000, CTavorinView::kStatusReconnecting, 0}}));
+    EXPECT_EQ(attempts, 4); // three attempts 5 s apart, the fourth tick gives up
+    EXPECT_EQ(view.disconnects, 1);
+    EXPECT_EQ(view.m_byConnectState, CTavorinView::kStateWaiting);
+    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+}
+
+TEST_F(ViewFixture, RepeatedRequestIsTheLastOne) {
+    LogIn();
+    loop.Advance(5000);
+    const std::vector<ClientPacket> retry = recorder.ReadAll();
+    ASSERT_EQ(Commands(retry), (std::vector<std::uint32_t>{COMMAND_LIVE}));
+}
+
+TEST_F(ViewFixture, LoginWhileArchiveOpenAndNotPlayingStopsTheStream) {
+    archive->m_bArchiveActive = TRUE;
+    archive->m_bPlaying = 0;
+    const std::vector<ClientPacket> after = LogIn();
+    ASSERT_EQ(Commands(after), (std::vector<std::uint32_t>{COMMAND_STOP}));
+    EXPECT_TRUE(link->m_bStopPending);
+    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerStop));
+    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
+    // Unanswered, the stop is sent once more after 300 ms.
+    loop.Advance(300);
+    EXPECT_EQ(Commands(recorder.ReadAll()), (std::vector<std::uint32_t>{COMMAND_STOP}));
+    EXPECT_FALSE(link->m_bStopPending);
+}
+
+TEST_F(ViewFixture, EventRequestSavesTheStreamItInterrupts) {
+    LogIn();
+    link->SendCommand(SEND_EVENTLOG, TRUE);
+    EXPECT_EQ(link->m_byPrevCommand, SEND_LIVE);
+    link->SendCommand(SEND_EVENTLOG, TRUE);
+    EXPECT_EQ(link->m_byPrevCommand, SEND_EVENTLOG);
+}
+
+TEST_F(ViewFixture, DisconnectKeepsOrFreesTheBuffers) {
+    LogIn();
+    link->SetReconnectTimer(TRUE, FALSE);
+    link->Disconnect(FALSE);
+    EXPECT_EQ(link->m_pSocket, nullptr);
+    EXPECT_TRUE(link->SendDataBuf);
+    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    link->Disconnect(TRUE);
+    EXPECT_FALSE(link->SendDataBuf);
+    EXPECT_FALSE(link->m_pImageDataBuf);
+    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+}
+
+} // namespace

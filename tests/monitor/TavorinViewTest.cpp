@@ -1,0 +1,312 @@
+// The live monitor's view: pane layout and picture drawing read back from the backing store,
+// the status panel's texts, and the operator controls on virtual time.
+#include "support/ViewFixture.h"
+
+#include "platform/Clock.h"
+
+#include <vector>
+
+namespace {
+
+using fixtures::ClientPacket;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// A solid picture whose upper-left quadrant is red and the rest blue, rows bottom-up.
+struct SolidPicture {
+    SolidPicture(int w, int h) {
+        bih.biSize = 40;
+        bih.biWidth = w;
+        bih.biHeight = h;
+        bih.biPlanes = 1;
+        bih.biBitCount = 24;
+        bih.biSizeImage = DibRowBytes(w) * static_cast<DWORD>(h);
+        bits.assign(bih.biSizeImage, 0);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                BYTE* p = bits.data() + DibRowBytes(w) * static_cast<DWORD>(h - 1 - y) + 3 * x;
+                const bool topLeft = x < w / 2 && y < h / 2;
+                p[0] = topLeft ? 0 : 255;
+                p[2] = topLeft ? 255 : 0;
+                p[1] = static_cast<BYTE>(y == 8 ? 77 : (y == 9 ? 99 : 0)); // marks source rows
+            }
+        }
+    }
+    BITMAPINFOHEADER bih;
+    std::vector<BYTE> bits;
+};
+
+class ViewTest : public ViewFixture {
+protected:
+    void Show(int channel, const SolidPicture& pic, BYTE evenField) {
+        view.m_pChannelBits[channel] = pic.bits.data();
+        view.m_bihChannel[channel] = pic.bih;
+        view.m_byEvenField[channel] = evenField;
+        view.DrawChannel(channel, nullptr);
+    }
+    COLORREF At(int x, int y) const { return view.GetStorePixel(x, y); }
+    // Number of pixels in rect that differ from the background colour.
+    int Ink(const CRect& rect, COLORREF background = kBlack) const {
+        int ink = 0;
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                ink += At(x, y) != background ? 1 : 0;
+            }
+        }
+        return ink;
+    }
+};
+
+TEST_F(ViewTest, QuadPanesHaveTwoPixelGapsAndOnePixelFrames) {
+    const CRect expected[4] = {
+        {36, 22, 334, 247}, {336, 22, 634, 247}, {36, 249, 334, 474}, {336, 249, 634, 474}};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(view.m_crDrawRect[c], expected[c]);
+        EXPECT_EQ(expected[c].Width(), 298);
+        EXPECT_EQ(expected[c].Height(), 225);
+    }
+    for (int c = 4; c < 16; ++c) {
+        EXPECT_TRUE(view.m_crDrawRect[c].IsRectEmpty());
+    }
+    view.UpdateWindow();
+    // Frames lie one pixel outside each pane; the two frames between panes share the gap.
+    EXPECT_EQ(At(35, 100), kWhite);
+    EXPECT_EQ(At(334, 100), kWhite);
+    EXPECT_EQ(At(335, 100), kWhite);
+    EXPECT_EQ(At(100, 247), kWhite);
+    EXPECT_EQ(At(100, 248), kWhite);
+    EXPECT_EQ(At(100, 21), kWhite);
+    EXPECT_NE(At(100, 100), kWhite);
+}
+
+TEST_F(ViewTest, FieldPictureIsCroppedAndStretchedIntoItsPane) {
+    const SolidPicture pic(320, 240);
+    Show(0, pic, 1); // even field: source from (9,8), 311 x 231
+    const CRect pane = view.m_crDrawRect[0];
+    EXPECT_EQ(GetGValue(At(pane.left, pane.top)), 77); // source row 8 at the top
+    EXPECT_EQ(At(pane.left + 10, pane.top + 10), RGB(255, 0, 0));
+    EXPECT_EQ(At(pane.right - 1, pane.bottom - 1), RGB(0, 0, 255));
+    EXPECT_EQ(At(pane.left - 1, pane.top - 1), kWhite);
+    // The red quadrant ends where source x 160 lands: (160 - 9) * 298 / 311.
+    const int edge = pane.left + (160 - 9) * 298 / 311;
+    EXPECT_EQ(At(edge - 1, pane.top + 10), RGB(255, 0, 0));
+    EXPECT_EQ(At(edge + 1, pane.top + 10), RGB(0, 0, 255));
+
+    Show(1, pic, 0); // odd field: one line lower
+    EXPECT_EQ(GetGValue(At(view.m_crDrawRect[1].left, view.m_crDrawRect[1].top)), 99);
+}
+
+TEST_F(ViewTest, SingleLayoutForChannelTwoAndHiddenChannelsStoredNotDrawn) {
+    view.m_wSelChannel = 2;
+    view.SetSplitMode(CTavorinView::kSplitSingle);
+    for (int c = 0; c < 16; ++c) {
+        if (c == 2) {
+            EXPECT_EQ(view.m_crDrawRect[c], CRect(36, 22, 634, 475));
+        } else {
+            EXPECT_TRUE(view.m_crDrawRect[c].IsRectEmpty()) << c;
+        }
+    }
+    view.UpdateWindow();
+    const SolidPicture pic(352, 288);
+    const COLORREF before = At(100, 100);
+    Show(3, pic, 1);
+    EXPECT_TRUE(view.m_bChannelSeen[3]);
+    EXPECT_EQ(At(100, 100), before);
+    EXPECT_EQ(At(0, 0), view.GetStorePixel(0, 0));
+    Show(2, pic, 1);
+    EXPECT_EQ(At(100, 100), RGB(255, 0, 0));
+}
+
+TEST_F(ViewTest, StatusTextsAndPtzNumberAreDrawnInTheirFields) {
+    const CRect status{690, 235, 775, 279};
+    view.DrawStatus(CTavorinView::kStatusWaiting);
+    const int waiting = Ink(status);
+    EXPECT_GT(waiting, 30);
+    view.DrawStatus(3); // a code without a text leaves the field black
+    EXPECT_EQ(Ink(status), 0);
+    link->m_byRetryCount = 2;
+    EXPECT_EQ(view.StatusText(CTavorinView::kStatusRetrying), "TRY REQUEST IMAGE 2");
+    link->m_dwAlarmStatus = 0x01000002;
+    EXPECT_EQ(view.StatusText(CTavorinView::kStatusAlarm), "[CH 2] [Alarm:1 Loss:0 Motion:0]");
+
+    const CRect ptz{728, 412, 747, 422};
+    view.m_byPtzCamera = 0;
+    view.m_byPtzType = 0;
+    view.DrawPtzCamera();
+    const int one = Ink(ptz);
+    view.m_byPtzType = 1;
+    view.DrawPtzCamera();
+    const int zero = Ink(ptz);
+    EXPECT_GT(one, 0);
+    EXPECT_GT(zero, 0);
+    EXPECT_NE(one, zero); // "1" and "0" differ
+}
+
+struct ClockCase {
+    WORD hour, minute, second;
+    const char* text;
+};
+
+class ClockTest : public ViewTest, public testing::WithParamInterface<ClockCase> {};
+
+TEST_P(ClockTest, TimeReadsAsTwelveHourText) {
+    const ClockCase& c = GetParam();
+    SYSTEMTIME pinned;
+    pinned.wYear = 2005;
+    pinned.wMonth = 3;
+    pinned.wDay = 7;
+    pinned.wHour = c.hour;
+    pinned.wMinute = c.minute;
+    pinned.wSecond = c.second;
+    platform::PinLocalTime(pinned);
+    view.DrawDateTime();
+    platform::PinLocalTime(std::nullopt);
+    // The expected text drawn the same way on a scratch surface must match pixel for pixel.
+    CBitmap scratch;
+    scratch.CreateBitmap(800, 600, 32);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&scratch);
+    dc.SelectObject(&view.m_fontSmall);
+    dc.SetBkColor(kBlack);
+    dc.SetTextColor(kWhite);
+    const CRect timeRect{690, 170, 780, 191};
+    CRect rect = timeRect;
+    dc.FillSolidRect(rect, kBlack);
+    dc.DrawText(c.text, &rect, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+    for (int y = timeRect.top; y < timeRect.bottom; ++y) {
+        for (int x = timeRect.left; x < timeRect.right; ++x) {
+            if (dc.GetPixel(x, y) == kWhite) {
+                ASSERT_EQ(At(x, y), kWhite) << c.text << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, ClockTest,
+                         testing::Values(ClockCase{13, 5, 9, "PM 01 : 05 : 09"},
+                                         ClockCase{12, 30, 0, "AM 12 : 30 : 00"},
+                                         ClockCase{0, 15, 0, "AM 00 : 15 : 00"}));
+
+TEST_F(ViewTest, SplitButtonsChooseTheLayout) {
+    view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_QUAD);
+    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitQuad);
+    EXPECT_TRUE(view.m_btnSplit[1].GetCheck());
+    view.m_wSelChannel = 3;
+    view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_SINGLE);
+    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitSingle);
+    EXPECT_EQ(view.m_wSelChannel, 0); // single always starts with channel 0
+    EXPECT_FALSE(view.m_crDrawRect[0].IsRectEmpty());
+    view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_QUAD);
+    EXPECT_EQ(view.m_wSelChannel, CTavorinView::kSelAllChannels);
+}
+
+TEST_F(ViewTest, CircularMonitoringVisitsTheChannelsThatDeliveredPictures) {
+    view.m_byRotateInterval = 3;
+    view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_SINGLE);
+    // Refused while not connected.
+    view.SendMessage(WM_COMMAND, CTavorinView::IDC_ROTATE);
+    EXPECT_EQ(view.m_wRotate, 0);
+    EXPECT_FALSE(view.m_btnRotate.GetCheck());
+
+    view.m_byConnectState = CTavorinView::kStateConnected;
+    view.m_bChannelSeen[0] = view.m_bChannelSeen[1] = view.m_bChannelSeen[3] = TRUE;
+    loop.KillTimer(&view, CTavorinView::kTimerClock);
+    view.SetTimer(CTavorinView::kTimerClock, CTavorinView::kClockPeriod);
+    view.SendMessage(WM_COMMAND, CTavorinView::IDC_ROTATE);
+    EXPECT_EQ(LOBYTE(view.m_wSelChannel), 1); // one step at once
+    std::vector<int> shown;
+    for (int tick = 1; tick <= 8; ++tick) {
+        loop.Advance(1000);
+        shown.push_back(LOBYTE(view.m_wSelChannel));
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 1, 1, 3, 3, 3, 3, 0}));
+    // Leaving the single layout stops it.
+    view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_QUAD);
+    EXPECT_EQ(view.m_wRotate, 0);
+}
+
+TEST_F(ViewTest, DoubleClicksEnlargeAndReturnOnlyWhenConnected) {
+    const LPARAM inPane1 = MAKELPARAM(400, 100);
+    view.SendMessage(WM_LBUTTONDBLCLK, 0, inPane1);
+    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitQuad);
+    view.m_byConnectState = CTavorinView::kStateConnected;
+    view.SendMessage(WM_LBUTTONDBLCLK, 0, inPane1); // channel 1 never delivered a picture
+    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitQuad);
+    view.m_bChannelSeen[1] = TRUE;
+    view.SendMessage(WM_LBUTTONDBLCLK, 0, inPane1);
+    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitSingle);
+    EXPECT_EQ(view.m_wSelChannel, 1);
+    view.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(300, 300));
+    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitQuad);
+    EXPECT_EQ(view.m_wSelChannel, 1); // the request still names the one channel
+}
+
+TEST_F(ViewTest, PtzPadSendsPressAndReleaseAndTheHoverReleasesArrows) {
+    LogIn();
+    view.m_byPtzType = 1;
+    CStaticButton& up = view.m_btnPtz[0];
+    up.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    loop.ProcessPending();
+    up.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    loop.ProcessPending();
+    std::vector<ClientPacket> sent = recorder.ReadAll();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].Word(1), 0u); // tilt up
+    EXPECT_EQ(sent[1].Word(1), 2u); // stop
+
+    CStaticButton& left = view.m_btnPtz[2];
+    left.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    loop.ProcessPending();
+    view.m_btnSplit[0].SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3)); // slides onto another button
+    loop.ProcessPending();
+    sent = recorder.ReadAll();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].Word(0), 0u);
+    EXPECT_EQ(sent[1].Word(1), 2u);
+}
+
+struct CameraCase {
+    BYTE type;
+    BYTE start;
+    int index;
+    BYTE expected;
+};
+
+class CameraTest : public ViewTest, public testing::WithParamInterface<CameraCase> {};
+
+TEST_P(CameraTest, AddressWrapsPerPtzType) {
+    const CameraCase& c = GetParam();
+    view.m_byConnectState = CTavorinView::kStateConnected;
+    view.m_byPtzType = c.type;
+    view.m_byPtzCamera = c.start;
+    view.OnPtzButton(c.index, TRUE);
+    EXPECT_EQ(view.m_byPtzCamera, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wrap, CameraTest,
+                         testing::Values(CameraCase{0, 3, 13, 0}, CameraCase{0, 0, 14, 3},
+                                         CameraCase{1, 0, 14, 255}, CameraCase{1, 255, 13, 0},
+                                         CameraCase{1, 7, 13, 8}));
+
+TEST_F(ViewTest, PtzPadIsInactiveWhileRotating) {
+    view.m_byConnectState = CTavorinView::kStateConnected;
+    view.m_wRotate = 0x0103;
+    view.OnPtzButton(13, TRUE);
+    EXPECT_EQ(view.m_byPtzCamera, 0);
+}
+
+TEST_F(ViewTest, ReturningFromTheArchiveDoesNothingOnceTheConnectionDropped) {
+    frame.ShowWindow(SW_SHOW);
+    LogIn();
+    view.ShowArchive(TRUE);
+    EXPECT_TRUE(archive->m_bArchiveActive);
+    EXPECT_FALSE(frame.IsWindowVisible());
+    view.Disconnect();
+    view.ShowArchive(FALSE);
+    EXPECT_TRUE(archive->m_bArchiveActive);
+    EXPECT_FALSE(frame.IsWindowVisible());
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "support/ViewFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+void ViewFixture::SetUp() {
+    loop.UseVirtualTime();
+    tempDir = testing::TempDir() + "/link-" +
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(tempDir);
+    std::filesystem::create_directories(tempDir + "/config");
+    std::filesystem::create_directories(tempDir + "/state");
+    setenv("XDG_CONFIG_HOME", (tempDir + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (tempDir + "/state").c_str(), 1);
+    oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(tempDir);
+    ASSERT_TRUE(frame.Create(WS_POPUP, CRect(0, 0, 802, 602), nullptr, 0));
+    ASSERT_TRUE(view.CreateView(&frame, 1));
+    link = view.m_pRemoteControl;
+    archive = view.m_pArchiveDlg;
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(archive, nullptr);
+    std::strcpy(view.m_szUserID, "admin");
+    std::strcpy(view.m_szPassword, "1");
+    std::strcpy(view.m_szHostIP, "127.0.0.1");
+    view.m_nHostPort = static_cast<int>(recorder.Port());
+    view.m_byReconnectCount = 3;
+}
+
+void ViewFixture::TearDown() {
+    view.DestroyWindow();
+    frame.DestroyWindow();
+    std::filesystem::current_path(oldCwd);
+}
+
+void ViewFixture::ConnectLink() {
+    ASSERT_TRUE(link->Connect(view.m_szHostIP, view.m_nHostPort));
+    view.m_byConnectState = CTavorinView::kStateConnecting;
+    ASSERT_TRUE(recorder.Accept());
+    ASSERT_TRUE(
+        loop.RunUntil([&] { return view.m_byConnectState == CTavorinView::kStateConnected; }));
+}
+
+std::vector<fixtures::ClientPacket> ViewFixture::LogIn(const char* version,
+                                                       std::uint32_t channelInfo) {
+    ConnectLink();
+    fixtures::ClientPacket login;
+    EXPECT_TRUE(recorder.Read(login));
+    EXPECT_EQ(login.command, COMMAND_LOGIN);
+    recorder.Send(fixtures::RecorderPacket(version, COMMAND_R_LOGIN, {1, channelInfo}));
+    Pump();
+    return recorder.ReadAll();
+}
+
+void ViewFixture::Pump(int realMs) {
+    loop.RunUntil([] { return false; }, realMs);
+}
+
+void ViewFixture::Feed(const fixtures::Bytes& chunk) {
+    ASSERT_LE(chunk.size(), static_cast<std::size_t>(CRemoteControl::kRecvBufSize));
+    std::memset(link->m_pRecvBuf.get(), 0, CRemoteControl::kRecvBufSize);
+    std::memcpy(link->m_pRecvBuf.get(), chunk.data(), chunk.size());
+    link->m_nRecvLen = static_cast<int>(chunk.size());
+    link->ParsePacket();
+}
+
+void ViewFixture::PrepareBuffers() {
+    // Connected without a socket: the login goes nowhere, the buffers exist.
+    link->OnConnected();
+    ASSERT_TRUE(link->m_pRecvBuf);
+}

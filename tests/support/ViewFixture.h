@@ -1,0 +1,80 @@
+#pragma once
+// A main view with its link and archive window on virtual time, beside a scripted recorder on
+// loopback. The view records what the link asks of it.
+
+#include "archive/ArchiveDlg.h"
+#include "link/DvrPacket.h"
+#include "link/RemoteControl.h"
+#include "monitor/TavorinView.h"
+#include "platform/MessageLoop.h"
+#include "support/ScriptedRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class RecordingView : public CTavorinView {
+public:
+    struct Status {
+        std::int64_t at;
+        int code;
+        int retry;
+        bool operator==(const Status&) const = default;
+    };
+    std::vector<Status> statuses;
+    int disconnects = 0;
+    std::vector<int> drawn;
+    int activity = 0;
+
+    void DrawStatus(int code) override {
+        statuses.push_back({platform::MessageLoop::Instance().Now(), code,
+                            m_pRemoteControl != nullptr ? m_pRemoteControl->m_byRetryCount : 0});
+        CTavorinView::DrawStatus(code);
+    }
+    void Disconnect() override {
+        ++disconnects;
+        CTavorinView::Disconnect();
+    }
+    void DrawChannel(int channel, CDC* pDC) override {
+        if (pDC == nullptr) {
+            drawn.push_back(channel);
+        }
+        CTavorinView::DrawChannel(channel, pDC);
+    }
+    void ToggleActivity() override {
+        ++activity;
+        CTavorinView::ToggleActivity();
+    }
+};
+
+class ViewFixture : public testing::Test {
+protected:
+    static constexpr const char* kVersion12 = "DVR PACKET1.2";
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Connects the link to the scripted recorder and answers nothing yet.
+    void ConnectLink();
+    // Connects, reads the login and accepts it; returns the packets sent after the login.
+    std::vector<fixtures::ClientPacket> LogIn(const char* version = kVersion12,
+                                              std::uint32_t channelInfo = 4);
+    // Lets the loop handle what the recorder sent until the client has sent n more bytes or
+    // the link has nothing more to read.
+    void Pump(int realMs = 200);
+    // Gives the link one received chunk as its socket would.
+    void Feed(const fixtures::Bytes& chunk);
+    // Buffers of a connected link without a socket, for chunk-level tests.
+    void PrepareBuffers();
+
+    platform::MessageLoop& loop = platform::MessageLoop::Instance();
+    fixtures::ScriptedRecorder recorder;
+    CWnd frame;
+    RecordingView view;
+    CRemoteControl* link = nullptr;
+    CArchiveDlg* archive = nullptr;
+    std::string tempDir;
+    std::string oldCwd;
+};
