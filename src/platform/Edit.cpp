@@ -5,11 +5,18 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 
 namespace {
 
 constexpr UINT kFirstPrintable = 0x20;
 constexpr char16_t kDeleteCharacter = 0x7F;
+// The toolkit's own limit, which stands for no limit.
+constexpr int kNoLimit = 32767;
+
+int MaxLength(UINT nLimit) {
+    return nLimit > 0 && nLimit < static_cast<UINT>(kNoLimit) ? static_cast<int>(nLimit) : kNoLimit;
+}
 
 UINT VirtualKey(int qtKey) {
     switch (qtKey) {
@@ -96,11 +103,21 @@ CEdit::~CEdit() {
 }
 
 BOOL CEdit::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID) {
+    m_dwEditStyle = dwStyle;
     return CWnd::Create(dwStyle | WS_CHILD, rect, pParent, nID);
 }
 
 QWidget* CEdit::CreateWidget(QWidget* parent) {
     auto* edit = new platform::EditWidget(this, parent);
+    if ((m_dwEditStyle & ES_PASSWORD) != 0) {
+        edit->setEchoMode(QLineEdit::Password);
+    }
+    if ((m_dwEditStyle & ES_NUMBER) != 0) {
+        // Only typing is checked; the program may still set any text.
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    }
+    edit->setMaxLength(MaxLength(m_nLimitText));
     edit->setText(QString::fromStdString(GetWindowText()));
     QObject::connect(edit, &QLineEdit::textChanged, edit,
                      [this](const QString& text) { CWnd::SetWindowText(text.toStdString()); });
@@ -131,6 +148,13 @@ void CEdit::SetFont(CFont* pFont, BOOL bRedraw) {
     platform::EditWidget* edit = EditOf(this);
     if (edit != nullptr && pFont != nullptr && pFont->Spec() != nullptr) {
         edit->setFont(pFont->Spec()->font);
+    }
+}
+
+void CEdit::SetLimitText(UINT nMax) {
+    m_nLimitText = nMax;
+    if (platform::EditWidget* edit = EditOf(this)) {
+        edit->setMaxLength(MaxLength(nMax));
     }
 }
 

@@ -8,6 +8,11 @@
 
 #include <string>
 
+// Edit styles: the text shown as bullets, digits only. The text always scrolls sideways as it is
+// typed.
+constexpr DWORD ES_PASSWORD = 0x0020;
+constexpr DWORD ES_NUMBER = 0x2000;
+
 class CEdit : public CWnd {
 public:
     CEdit() = default;
@@ -17,6 +22,9 @@ public:
     // The text stays in step with what the user types; GetWindowText reads it.
     void SetWindowText(const std::string& text);
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    // The most characters the user can type; 0 lifts the limit.
+    void SetLimitText(UINT nMax);
+    UINT GetLimitText() const { return m_nLimitText; }
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
@@ -28,4 +36,7 @@ protected:
 
 private:
     void DetachWidget();
+
+    DWORD m_dwEditStyle = 0;
+    UINT m_nLimitText = 0;
 };

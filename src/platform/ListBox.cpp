@@ -1,5 +1,7 @@
 #include "platform/ListBox.h"
 
+#include <QListWidget>
+
 #include <algorithm>
 
 namespace {
@@ -15,20 +17,73 @@ bool LessNoCase(const std::string& a, const std::string& b) {
                                         [](char x, char y) { return FoldCase(x) < FoldCase(y); });
 }
 
+QListWidget* ListOf(const CWnd* wnd) {
+    return static_cast<QListWidget*>(wnd->Widget());
+}
+
 } // namespace
+
+CListBox::~CListBox() {
+    DetachWidget();
+}
+
+BOOL CListBox::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID) {
+    m_dwListStyle = dwStyle;
+    return CWnd::Create(dwStyle | WS_CHILD, rect, pParent, nID);
+}
+
+QWidget* CListBox::CreateWidget(QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    for (const std::string& item : m_items) {
+        list->addItem(QString::fromStdString(item));
+    }
+    list->setCurrentRow(m_nCurSel);
+    // Programmatic changes block the widget's signals, so these come from the user only.
+    QObject::connect(list, &QListWidget::currentRowChanged, list,
+                     [this](int nRow) { OnUserSelect(nRow); });
+    // The first click of a double click has already selected the entry and told the parent.
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                     [this](QListWidgetItem*) { Notify(LBN_DBLCLK); });
+    return list;
+}
+
+void CListBox::OnDestroy() {
+    DetachWidget();
+    CWnd::OnDestroy();
+}
+
+// The widget outlives the list by a turn of the loop; it must not call back meanwhile.
+void CListBox::DetachWidget() {
+    if (Widget() != nullptr) {
+        Widget()->blockSignals(true);
+    }
+}
 
 void CListBox::ResetContent() {
     m_items.clear();
     m_nCurSel = LB_ERR;
+    if (QListWidget* list = ListOf(this)) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+    }
 }
 
 int CListBox::AddString(const std::string& strItem) {
     auto at = m_items.end();
-    if ((m_dwStyle & LBS_SORT) != 0) {
+    if ((m_dwListStyle & LBS_SORT) != 0) {
         at = std::upper_bound(m_items.begin(), m_items.end(), strItem, LessNoCase);
     }
     const int nIndex = static_cast<int>(at - m_items.begin());
     m_items.insert(at, strItem);
+    if (m_nCurSel >= nIndex) {
+        ++m_nCurSel;
+    }
+    if (QListWidget* list = ListOf(this)) {
+        const QSignalBlocker quiet(list);
+        list->insertItem(nIndex, QString::fromStdString(strItem));
+    }
     return nIndex;
 }
 
@@ -41,10 +96,50 @@ int CListBox::GetText(int nIndex, std::string& rString) const {
 }
 
 int CListBox::SetCurSel(int nSelect) {
-    if (nSelect < 0 || nSelect >= GetCount()) {
-        m_nCurSel = LB_ERR;
-        return LB_ERR;
+    m_nCurSel = nSelect < 0 || nSelect >= GetCount() ? LB_ERR : nSelect;
+    if (QListWidget* list = ListOf(this)) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentRow(m_nCurSel);
+        if (m_nCurSel == LB_ERR) {
+            list->clearSelection();
+        }
     }
-    m_nCurSel = nSelect;
     return m_nCurSel;
+}
+
+void CListBox::ClickItem(int nIndex) {
+    if (!IsWindowEnabled() || nIndex < 0 || nIndex >= GetCount()) {
+        return;
+    }
+    QListWidget* list = ListOf(this);
+    if (list != nullptr && list->currentRow() != nIndex) {
+        // Through the widget, as a click goes: the selection signal does the rest.
+        list->setCurrentRow(nIndex);
+        return;
+    }
+    OnUserSelect(nIndex);
+}
+
+void CListBox::DoubleClickItem(int nIndex) {
+    if (!IsWindowEnabled() || nIndex < 0 || nIndex >= GetCount()) {
+        return;
+    }
+    ClickItem(nIndex);
+    Notify(LBN_DBLCLK);
+}
+
+void CListBox::OnUserSelect(int nIndex) {
+    if (nIndex < 0 || nIndex >= GetCount()) {
+        return;
+    }
+    m_nCurSel = nIndex;
+    Notify(LBN_SELCHANGE);
+}
+
+void CListBox::Notify(UINT nCode) {
+    if ((m_dwListStyle & LBS_NOTIFY) != 0 && GetParent() != nullptr) {
+        GetParent()->SendMessage(
+            WM_COMMAND, MAKEWPARAM(static_cast<int>(GetDlgCtrlID()), static_cast<int>(nCode)),
+            reinterpret_cast<LPARAM>(this));
+    }
 }
