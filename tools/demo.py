@@ -5,6 +5,7 @@ client opens in a window; without a display it runs on a private X server and le
 screenshots in demo-out/."""
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -52,7 +53,11 @@ def write_site_book(config_home, port):
 
 
 def prepare(env):
+    """Simulator, site book and the sample logos in the demo's working folder."""
     env["TAVORIN_LOOPBACK_ONLY"] = "1"
+    logos = os.path.join(BUILD, "logo")
+    if os.path.isdir(logos):
+        shutil.copytree(logos, os.path.join(OUT, "logo"), dirs_exist_ok=True)
     sim, port = start_simulator(env)
     if port:
         write_site_book(env["XDG_CONFIG_HOME"], port)
@@ -66,7 +71,7 @@ def on_desktop():
     sim = prepare(env)
     print("demo: press Connect, pick \"Demo recorder\", press CONNECT")
     try:
-        subprocess.run([os.path.join(BUILD, "tavorin")], env=env, cwd=ROOT)
+        subprocess.run([os.path.join(BUILD, "tavorin")], env=env, cwd=OUT)
     finally:
         if sim:
             sim.terminate()
@@ -74,7 +79,7 @@ def on_desktop():
 
 def headless():
     with Session(BUILD, keep_screens_in=OUT) as session:
-        session.cwd = ROOT
+        session.cwd = OUT
         sim = prepare(session.env)
         if sim:
             session.procs.append(sim)

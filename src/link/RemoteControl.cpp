@@ -112,6 +112,7 @@ void CRemoteControl::FreeBuffers() {
     m_nImageSize = 0;
     m_nImageRecv = 0;
     m_nRecvLen = 0;
+    m_nCarry = 0;
 }
 
 // ---- sending
@@ -305,6 +306,7 @@ void CRemoteControl::OnConnected() {
 
 BOOL CRemoteControl::Disconnect(BOOL bFull) {
     SetResponseTimer(FALSE);
+    m_nCarry = 0;
     WriteTrace("19 false\r\n");
     if (m_pSocket != nullptr) {
         m_pSocket->ShutDown();
@@ -479,25 +481,59 @@ void CRemoteControl::OnSocketReceive() {
     if (m_pSocket == nullptr || !m_pRecvBuf) {
         return;
     }
-    m_nRecvLen = 0;
-    std::memset(m_pRecvBuf.get(), 0, kRecvBufSize);
-    const int got = m_pSocket->Receive(m_pRecvBuf.get(), kRecvBufSize);
+    // Bytes kept from the last read (the start of a packet) stay in front.
+    const int carried = m_nCarry;
+    std::memset(m_pRecvBuf.get() + carried, 0, static_cast<std::size_t>(kRecvBufSize - carried));
+    const int got = m_pSocket->Receive(m_pRecvBuf.get() + carried, kRecvBufSize - carried);
     if (got < 1) {
         return;
     }
-    m_nRecvLen = got;
+    m_nRecvLen = carried + got;
+    m_nCarry = 0;
     char line[64];
     const int n = std::snprintf(line, sizeof(line), "### receive Movie data size ### = %d", got);
     WriteCaptureLog(line, n);
     m_bInReceive = true;
-    ParsePacket();
+    ParseReceived();
     m_bInReceive = false;
     m_pRetiredSocket.reset();
 }
 
-void CRemoteControl::ParsePacket() {
+// TCP keeps no packet boundaries: a read may end one packet and begin the next, or carry only
+// part of a header. What follows a finished packet is parsed as a chunk of its own, from the next
+// "DVR PACKET" on; a header cut short waits for the next read.
+void CRemoteControl::ParseReceived() {
+    while (m_pRecvBuf && m_nRecvLen > 0) {
+        const int used = ParsePacket();
+        if (!m_pRecvBuf) {
+            return; // the session ended while the packet was handled
+        }
+        BYTE* buf = m_pRecvBuf.get();
+        int rest = m_nRecvLen - used;
+        const int mark = FindPacketMark(buf + used, rest);
+        if (mark < 0) {
+            // Keep a tail that may be the start of a mark cut by the read.
+            const int keep = std::min(rest, static_cast<int>(sizeof(DVR_PACKET_MARK)) - 2);
+            std::memmove(buf, buf + m_nRecvLen - keep, static_cast<std::size_t>(keep));
+            m_nCarry = keep;
+            m_nRecvLen = 0;
+            return;
+        }
+        rest -= mark;
+        std::memmove(buf, buf + used + mark, static_cast<std::size_t>(rest));
+        std::memset(buf + rest, 0, static_cast<std::size_t>(m_nRecvLen - rest));
+        m_nRecvLen = rest;
+        if (rest < DVR_PACKET_SIZE) {
+            m_nCarry = rest;
+            m_nRecvLen = 0;
+            return;
+        }
+    }
+}
+
+int CRemoteControl::ParsePacket() {
     if (!m_pRecvBuf || !m_pHeaderBuf || !m_pPayloadBuf) {
-        return;
+        return m_nRecvLen;
     }
     const BYTE* chunk = m_pRecvBuf.get();
     std::memset(m_pHeaderBuf.get(), 0, DVR_HEADER_SIZE);
@@ -509,10 +545,10 @@ void CRemoteControl::ParsePacket() {
         if (m_byLastCommand != SEND_LIVE && m_byLastCommand != SEND_PLAYBACK &&
             m_byLastCommand != SEND_EVENTLOG) {
             ToggleActivity();
-            return;
+            return 0;
         }
         if (m_bStopPending) {
-            return;
+            return 0;
         }
         if (m_byLastCommand == SEND_EVENTLOG) {
             SetResponseTimer(FALSE);
@@ -538,17 +574,17 @@ void CRemoteControl::ParsePacket() {
             }
         }
         ToggleActivity();
-        return;
+        return take;
     }
 
     const int kind = ClassifyChunk(chunk, m_nRecvLen);
     const DVR_PACKET_HEADER header = ReadPacketHeader(chunk);
     if (kind == DVR_CHUNK_BAD_TYPE) {
         TRACE("!!!!!!!!!!!!!!!\r\n1 PACKET TYPE ERROR %08x\r\n", header.dwPacketType);
-        return;
+        return 1; // look for the next packet after this mark
     }
     if (kind != DVR_CHUNK_PACKET) {
-        return;
+        return 0;
     }
     char line[80];
     const int n = std::snprintf(line, sizeof(line), "dwCommand:%0x dwStructSize:%ld",
@@ -559,11 +595,11 @@ void CRemoteControl::ParsePacket() {
     case COMMAND_R_LOGIN:
         OnLoginReply();
         ToggleActivity();
-        return;
+        return DVR_PACKET_SIZE;
     case COMMAND_R_ALARM:
         OnAlarmReport();
         ToggleActivity();
-        return;
+        return DVR_PACKET_SIZE;
     case COMMAND_R_STOP:
         std::memcpy(m_pPayloadBuf.get(), chunk + DVR_HEADER_SIZE, DVR_PAYLOAD_SIZE);
         if (StopAcknowledged(m_pPayloadBuf.get())) {
@@ -573,17 +609,17 @@ void CRemoteControl::ParsePacket() {
         SetResponseTimer(FALSE);
         WriteTrace("10 false\r\n");
         ToggleActivity();
-        return;
+        return DVR_PACKET_SIZE;
     case COMMAND_R_LIVE:
     case COMMAND_R_RECORDER:
     case COMMAND_R_EVENTLOG:
         if (m_bStopPending) {
-            return;
+            return DVR_PACKET_SIZE;
         }
         break;
     default:
         ToggleActivity();
-        return;
+        return DVR_PACKET_SIZE;
     }
 
     std::memcpy(m_pPayloadBuf.get(), chunk + DVR_HEADER_SIZE, DVR_PAYLOAD_SIZE);
@@ -603,7 +639,7 @@ void CRemoteControl::ParsePacket() {
             } else {
                 m_wStopCount = 0;
                 SetReconnectTimer(TRUE, TRUE);
-                return;
+                return DVR_PACKET_SIZE;
             }
         }
         if (RecorderResult(payload) == PLAY_RESULT_PICTURE) {
@@ -637,8 +673,9 @@ void CRemoteControl::ParsePacket() {
         SetResponseTimer(FALSE);
     }
 
-    // The data block. One too large to hold is not collected: its bytes arrive as chunks
-    // without a header and are dropped, and the next packet starts afresh.
+    // The data block. One too large to hold is not collected: its bytes are dropped until the
+    // next packet.
+    int used = DVR_PACKET_SIZE;
     const DWORD blockSize = DataBlockSize(header.dwStructSize);
     if (blockSize > static_cast<DWORD>(kMaxBlockSize)) {
         TRACE("block of %u bytes dropped\r\n", blockSize);
@@ -653,11 +690,13 @@ void CRemoteControl::ParsePacket() {
             std::memcpy(m_pImageDataBuf.get(), chunk + DVR_PACKET_SIZE,
                         static_cast<std::size_t>(m_nImageRecv));
         }
+        used += m_nImageRecv;
         if (m_nImageRecv == m_nImageSize && m_nImageSize != 0) {
             OnPictureComplete(TRUE);
         }
     }
     ToggleActivity();
+    return used;
 }
 
 void CRemoteControl::OnAlarmReport() {

@@ -61,8 +61,10 @@ public:
     void OnConnected();
     void OnSocketReceive();
 
-    // Receive path.
-    void ParsePacket();
+    // Receive path: every packet in the received bytes, then one packet's chunk (returns the
+    // bytes it used).
+    void ParseReceived();
+    int ParsePacket();
     void OnPictureComplete(BOOL bFirst);
     void ResetReceive();
     void GrowImageBuffers(int n);
@@ -94,6 +96,8 @@ public:
     BYTE m_byLastCommand = 0;
     std::unique_ptr<BYTE[]> m_pRecvBuf;
     int m_nRecvLen = 0;
+    // Bytes at the start of m_pRecvBuf kept from the last read: a packet's beginning.
+    int m_nCarry = 0;
     std::unique_ptr<BYTE[]> SendDataBuf;
     BYTE m_byPrevCommand = 0;
     std::unique_ptr<BYTE[]> m_pImageDataBuf;

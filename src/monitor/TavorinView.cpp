@@ -3,6 +3,8 @@
 #include "app/MainFrm.h"
 #include "app/Tavorin.h"
 #include "archive/ArchiveDlg.h"
+#include "config/ReportDlg.h"
+#include "config/SettingDlg.h"
 #include "link/DvrPacket.h"
 #include "link/RemoteControl.h"
 #include "platform/Clock.h"
@@ -530,6 +532,9 @@ BOOL CTavorinView::OnCommand(WPARAM wParam, LPARAM) {
         StopRotation();
         ShowArchive(TRUE);
         return TRUE;
+    case IDC_SETTING:
+        OnSetting();
+        return TRUE;
     case IDC_ROTATE:
         OnRotateButton();
         return TRUE;
@@ -631,6 +636,8 @@ void CTavorinView::OnConnectButton(UINT nID) {
 }
 
 void CTavorinView::ConnectSite() {
+    CReportDlg dlg(this);
+    dlg.DoModal();
     if (m_bConnectAfterSiteDialog) {
         LoadSaveSetting(TRUE);
         Connect();
@@ -648,6 +655,14 @@ void CTavorinView::Connect() {
     m_btnConnect[0].EnableWindow(TRUE);
     m_btnConnect[1].SetCheck(FALSE);
     m_btnConnect[0].SetCheck(TRUE);
+}
+
+void CTavorinView::OnSetting() {
+    CSettingDlg dlg;
+    dlg.DoModalWithView(this);
+    if (m_byPtzType == kPtzTypeThree) {
+        DrawPtzCamera();
+    }
 }
 
 void CTavorinView::ShowArchive(BOOL bShow) {

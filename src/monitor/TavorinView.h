@@ -162,6 +162,7 @@ private:
     void NextChannel();
     void StopRotation();
     void OnExit();
+    void OnSetting();
     void OnSplit(UINT nID);
     void OnConnectButton(UINT nID);
     void OnChannelButton(UINT nID);

@@ -13,6 +13,7 @@
 namespace {
 
 thread_local int t_lastError = 0;
+constexpr UINT kMaxPort = 65535;
 
 int MapErrno(int err) {
     switch (err) {
@@ -70,6 +71,9 @@ BOOL CAsyncSocket::Create(UINT, long lEvent) {
 BOOL CAsyncSocket::Connect(const std::string& host, UINT nHostPort) {
     if (m_state != State::Created) {
         return Fail(WSAEINVAL);
+    }
+    if (nHostPort == 0 || nHostPort > kMaxPort) {
+        return Fail(WSAEADDRNOTAVAIL);
     }
     // The guard decides before any descriptor exists.
     const std::string target = platform::ConnectTarget(host, platform::IsLoopbackOnly());

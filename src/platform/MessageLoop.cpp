@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -61,7 +62,9 @@ struct MessageLoop::Impl {
 
     void EnsurePump() {
         if (pump == nullptr && !virtualTime) {
-            pump = new QTimer();
+            // Owned by the application object, which outlives every window.
+            pump = new QTimer(QCoreApplication::instance());
+            QObject::connect(pump, &QObject::destroyed, [this] { pump = nullptr; });
             pump->setSingleShot(true);
             pump->setTimerType(Qt::PreciseTimer);
             QObject::connect(pump, &QTimer::timeout, [this] { PumpRealTime(); });

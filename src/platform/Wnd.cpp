@@ -228,6 +228,9 @@ BOOL CWnd::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID,
     }
     if ((dwStyle & WS_VISIBLE) != 0) {
         ShowWindow(SW_SHOW);
+    } else if (m_widget != nullptr) {
+        // A child the toolkit would show along with its parent stays hidden until shown.
+        m_widget->setVisible(false);
     }
     return TRUE;
 }

@@ -1,7 +1,7 @@
 #include "config/SiteBook.h"
 
-#include "support/TempConfigHome.h"
 #include "platform/ListBox.h"
+#include "support/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 

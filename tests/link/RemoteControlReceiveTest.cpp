@@ -89,18 +89,30 @@ TEST_F(ReceiveTest, LargerBlockGrowsTheBuffersBeforeTheFirstBytes) {
     EXPECT_EQ(link->m_nImageRecv, kChunk - 60);
 }
 
-TEST_F(ReceiveTest, ChunkEndingAPictureAndCarryingAStopReplyLosesTheReply) {
+// A read may end one packet and start the next; neither may be lost.
+TEST_F(ReceiveTest, ChunkEndingAPictureAndCarryingAStopReplyHandlesBoth) {
     const Bytes packet = Live(1, Picture(1));
     const std::size_t cut = packet.size() - 500;
     Feed(Slice(packet, 0, cut));
     Bytes tail = Slice(packet, cut, packet.size());
     const Bytes stop = RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1});
     tail.insert(tail.end(), stop.begin(), stop.end());
-    link->m_bStopPending = FALSE;
     Feed(tail);
     EXPECT_EQ(view.drawn, (std::vector<int>{1}));
-    // The stop reply would have stopped the response timer.
-    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
+    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse)); // the stop reply's doing
+}
+
+TEST_F(ReceiveTest, PacketsCutAnywhereByTheReadsAllArrive) {
+    Bytes stream;
+    for (int c : {0, 1, 2, 3, 2}) {
+        const Bytes packet = Live(c, Picture(c));
+        stream.insert(stream.end(), packet.begin(), packet.end());
+    }
+    // Reads of odd sizes: headers, marks and pictures are cut at every kind of place.
+    for (std::size_t at = 0, step = 1; at < stream.size(); at += step, step = step * 7 % 9001 + 5) {
+        Feed(Slice(stream, at, at + step));
+    }
+    EXPECT_EQ(view.drawn, (std::vector<int>{0, 1, 2, 3, 2}));
 }
 
 TEST_F(ReceiveTest, SmallPictureInOneChunkIsNotShown) {
@@ -192,7 +204,7 @@ TEST_F(ReceiveTest, HugeAnnouncedBlockIsDroppedAndTheNextPacketStillArrives) {
     Bytes header = WithStructSize(Live(0, Bytes(100, 0)), 0x7FFFFFF0u);
     Feed(header);
     EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kRecvBufSize);
-    Feed(Bytes(kChunk, 0xAB)); // the block's bytes, not collected
+    Feed(Bytes(kChunk - 100, 0xAB)); // the block's bytes, not collected
     Feed(Live(3, Picture(3)));
     EXPECT_EQ(view.drawn, (std::vector<int>{3}));
 }
@@ -200,11 +212,11 @@ TEST_F(ReceiveTest, HugeAnnouncedBlockIsDroppedAndTheNextPacketStillArrives) {
 TEST_F(ReceiveTest, HeaderChunkRulesForLengthAndType) {
     const Bytes stop = RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1});
     link->m_bStopPending = TRUE;
-    Feed(Slice(stop, 0, 59));
-    EXPECT_TRUE(link->m_bStopPending);
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1}, {}, 4));
-    EXPECT_TRUE(link->m_bStopPending);
-    Feed(stop);
+    EXPECT_TRUE(link->m_bStopPending); // type 4 is refused
+    Feed(Slice(stop, 0, 59));
+    EXPECT_TRUE(link->m_bStopPending); // a header cut short waits for the rest
+    Feed(Slice(stop, 59, 60));
     EXPECT_FALSE(link->m_bStopPending);
 }
 

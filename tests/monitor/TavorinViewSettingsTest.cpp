@@ -1,8 +1,8 @@
 #include "monitor/TavorinView.h"
 
-#include "support/TempConfigHome.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPaths.h"
+#include "support/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 

@@ -163,6 +163,10 @@ TEST_F(AsyncSocketTest, GuardRefusesBeforeAnyDescriptorIsOpened) {
     EXPECT_EQ(CAsyncSocket::GetLastError(), WSAECONNREFUSED);
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_TRUE(sock.ConnectedAddress().empty());
+    // A port the protocol cannot carry is refused rather than cut to 16 bits.
+    EXPECT_FALSE(sock.Connect("127.0.0.1", 70000));
+    EXPECT_EQ(CAsyncSocket::GetLastError(), WSAEADDRNOTAVAIL);
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 } // namespace

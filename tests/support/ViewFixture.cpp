@@ -60,11 +60,13 @@ void ViewFixture::Pump(int realMs) {
 }
 
 void ViewFixture::Feed(const fixtures::Bytes& chunk) {
-    ASSERT_LE(chunk.size(), static_cast<std::size_t>(CRemoteControl::kRecvBufSize));
-    std::memset(link->m_pRecvBuf.get(), 0, CRemoteControl::kRecvBufSize);
-    std::memcpy(link->m_pRecvBuf.get(), chunk.data(), chunk.size());
-    link->m_nRecvLen = static_cast<int>(chunk.size());
-    link->ParsePacket();
+    const int carried = link->m_nCarry;
+    ASSERT_LE(chunk.size() + static_cast<std::size_t>(carried),
+              static_cast<std::size_t>(CRemoteControl::kRecvBufSize));
+    std::memcpy(link->m_pRecvBuf.get() + carried, chunk.data(), chunk.size());
+    link->m_nRecvLen = carried + static_cast<int>(chunk.size());
+    link->m_nCarry = 0;
+    link->ParseReceived();
 }
 
 void ViewFixture::PrepareBuffers() {

@@ -1,0 +1,144 @@
+// What the whole receive path costs over the bare library: a recorded stream of 704x240 live
+// packets of four channels, split into 9129-byte chunks as the socket hands them over, goes
+// through the link's parser, the decoder and the hand-over to the view (which draws it), and is
+// compared with tjDecompress2 of the same pictures into a fixed buffer. Each side runs three
+// times, interleaved; the best of each counts. Prints "ratio receive-vs-raw <value>".
+#include "dvrsim/ChannelMarkPainter.h"
+#include "dvrsim/JpegEncoder.h"
+#include "dvrsim/SceneRenderer.h"
+#include "link/DvrPacket.h"
+#include "link/RemoteControl.h"
+#include "monitor/TavorinView.h"
+#include "platform/AppEnvironment.h"
+#include "platform/MessageLoop.h"
+#include "res/SkinResources.h"
+
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 704;
+constexpr int kHeight = 240;
+constexpr int kFrames = 64; // 16 per channel
+constexpr int kRounds = 3;
+constexpr int kQuality = 75;
+
+struct Stream {
+    std::vector<std::vector<BYTE>> jpegs;
+    std::vector<std::vector<BYTE>> packets;
+};
+
+Stream& Recorded() {
+    static Stream stream = [] {
+        Stream s;
+        JpegEncoder encoder;
+        SimImage image(kWidth, kHeight);
+        for (int i = 0; i < kFrames; ++i) {
+            const int channel = i % 4;
+            SceneRenderer::Render(image, channel, SceneRenderer::HomeView(), i * 100,
+                                  "CAM" + std::to_string(channel + 1), "12:00:00");
+            ChannelMarkPainter::Paint(image, channel, i % 2 == 1);
+            std::vector<BYTE> jpeg = encoder.Encode(image, kQuality);
+            std::vector<BYTE> packet(DVR_PACKET_SIZE + jpeg.size(), 0);
+            const char version[DVR_PACKET_ID_SIZE] = "DVR PACKET1.2";
+            BuildPacketHeader(packet.data(), version, static_cast<DWORD>(packet.size()),
+                              DVR_TYPE_NORMAL, COMMAND_R_LIVE);
+            SetPayloadWord(packet.data() + DVR_HEADER_SIZE, 3, static_cast<DWORD>(channel + 1));
+            std::copy(jpeg.begin(), jpeg.end(), packet.begin() + DVR_PACKET_SIZE);
+            s.jpegs.push_back(std::move(jpeg));
+            s.packets.push_back(std::move(packet));
+        }
+        return s;
+    }();
+    return stream;
+}
+
+void BM_RawDecode(benchmark::State& state) {
+    const Stream& stream = Recorded();
+    tjhandle handle = tjInitDecompress();
+    std::vector<unsigned char> out(static_cast<std::size_t>(DibRowBytes(kWidth)) * kHeight);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::vector<BYTE>& jpeg = stream.jpegs[i++ % stream.jpegs.size()];
+        tjDecompress2(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), out.data(),
+                      kWidth, static_cast<int>(DibRowBytes(kWidth)), kHeight, TJPF_BGR,
+                      TJFLAG_BOTTOMUP);
+        benchmark::DoNotOptimize(out.data());
+    }
+    tjDestroy(handle);
+    state.SetItemsProcessed(state.iterations());
+}
+
+struct Client {
+    Client() {
+        frame.Create(WS_POPUP, CRect(0, 0, 802, 602), nullptr, 0);
+        view.CreateView(&frame, 1);
+        link = view.m_pRemoteControl;
+        link->OnConnected(); // buffers of a connection; nothing is sent without a socket
+        link->m_byLastCommand = SEND_LIVE;
+    }
+    CWnd frame;
+    CTavorinView view;
+    CRemoteControl* link = nullptr;
+};
+
+void BM_ReceivePath(benchmark::State& state) {
+    static Client client;
+    const Stream& stream = Recorded();
+    CRemoteControl* link = client.link;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::vector<BYTE>& packet = stream.packets[i++ % stream.packets.size()];
+        for (std::size_t at = 0; at < packet.size(); at += CRemoteControl::kRecvBufSize) {
+            const std::size_t n =
+                std::min<std::size_t>(CRemoteControl::kRecvBufSize, packet.size() - at);
+            std::memcpy(link->m_pRecvBuf.get(), packet.data() + at, n);
+            link->m_nRecvLen = static_cast<int>(n);
+            link->ParsePacket();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Collects pictures per second of each run.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("items_per_second");
+            if (it != run.counters.end()) {
+                double& best = run.benchmark_name().find("Raw") != std::string::npos ? raw : path;
+                best = std::max(best, static_cast<double>(it->second));
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double raw = 0;
+    double path = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    platform::AppEnvironment environment(argc, argv);
+    RegisterSkinResources();
+    platform::MessageLoop::Instance().UseVirtualTime();
+    for (int round = 0; round < kRounds; ++round) {
+        benchmark::RegisterBenchmark("BM_RawDecode", BM_RawDecode);
+        benchmark::RegisterBenchmark("BM_ReceivePath", BM_ReceivePath);
+    }
+    benchmark::Initialize(&argc, argv);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("raw pictures/s %.0f\nreceive pictures/s %.0f\n", reporter.raw, reporter.path);
+    std::printf("ratio receive-vs-raw %.3f\n",
+                reporter.raw > 0 ? reporter.path / reporter.raw : 0.0);
+    return 0;
+}
