@@ -1,5 +1,7 @@
 #include "codec/Imagecodec.h"
 
+#include <utility>
+
 #include "platform/DebugOutput.h"
 
 #include <climits>
@@ -69,6 +71,13 @@ void CJpegFrame::AllocBits() {
             m_dwBitsSize = size;
         }
     }
+}
+
+void CJpegFrame::TakePicture(CJpegFrame& other) {
+    std::swap(m_pBits, other.m_pBits);
+    std::swap(m_dwBitsSize, other.m_dwBitsSize);
+    m_bih = other.m_bih;
+    m_bEvenField = other.m_bEvenField;
 }
 
 BYTE* CJpegFrame::PrepareJpeg(const BYTE* pSrc, int& nLen) {

@@ -24,6 +24,9 @@ public:
     // Gives the pixel buffer m_bih's image size: a buffer of that size is kept, any other is
     // replaced by a zeroed one (none for size 0).
     void AllocBits();
+    // Takes over the other frame's picture (header and pixels) and gives it this frame's pixel
+    // buffer in exchange, to be overwritten by its next picture. Cheaper than a copy.
+    void TakePicture(CJpegFrame& other);
 
     // Copies the stream into the work buffer, repairing its start and end markers; returns the
     // work buffer and sets nLen to the copy's length, or returns null for a stream that does not

@@ -748,17 +748,14 @@ void CRemoteControl::CheckFirstChunk(int errorSlot, BYTE maxShownChannel) {
     }
 }
 
-CJpegFrame* CRemoteControl::StorePicture(int c, const CJpegFrame& decoder) {
+CJpegFrame* CRemoteControl::StorePicture(int c, CJpegFrame& decoder) {
     if (m_pFrame[c] == nullptr) {
         m_pFrame[c] = new CJpegFrame;
     }
-    CJpegFrame* holder = m_pFrame[c];
-    holder->m_bih = decoder.m_bih;
-    holder->AllocBits();
-    if (holder->m_pBits != nullptr) {
-        std::memcpy(holder->m_pBits, decoder.m_pBits, decoder.m_bih.biSizeImage);
-    }
-    return holder;
+    // The holder takes the decoded pixels; the decoder reuses the holder's previous buffer,
+    // which nothing points at once the channel's pointer moves to the new picture.
+    m_pFrame[c]->TakePicture(decoder);
+    return m_pFrame[c];
 }
 
 void CRemoteControl::OnPictureComplete(BOOL bFirst) {

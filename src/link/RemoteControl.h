@@ -131,8 +131,8 @@ private:
     void HandOverLive(BOOL bFirst);
     void HandOverPlayback(BOOL bFirst);
     void StoreEventFile();
-    // Copies the decoder's picture into holder c and returns its pixels.
-    CJpegFrame* StorePicture(int c, const CJpegFrame& decoder);
+    // Moves the decoder's picture into holder c and returns the holder.
+    CJpegFrame* StorePicture(int c, CJpegFrame& decoder);
     void CheckFirstChunk(int errorSlot, BYTE maxShownChannel);
     void ReleaseHolders();
     void ToggleActivity();

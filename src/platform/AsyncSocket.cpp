@@ -65,6 +65,8 @@ BOOL CAsyncSocket::Create(UINT, long lEvent) {
     }
     m_events = lEvent;
     m_state = State::Created;
+    m_bEndOfStream = false;
+    m_nReadError = 0;
     return TRUE;
 }
 
@@ -136,7 +138,13 @@ int CAsyncSocket::Receive(void* pBuf, int nBufLen) {
     const ssize_t got = ::recv(m_fd, pBuf, static_cast<size_t>(nBufLen), MSG_DONTWAIT);
     if (got < 0) {
         t_lastError = MapErrno(errno);
+        if (t_lastError != WSAEWOULDBLOCK) {
+            m_nReadError = t_lastError;
+        }
         return SOCKET_ERROR;
+    }
+    if (got == 0 && nBufLen > 0) {
+        m_bEndOfStream = true;
     }
     return static_cast<int>(got);
 }
@@ -206,18 +214,15 @@ void CAsyncSocket::OnReady(bool readable, bool writable) {
     if (m_state != State::Connected || !readable) {
         return;
     }
-    char probe = 0;
-    const ssize_t n = ::recv(m_fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n > 0) {
+    // Data is announced without looking at it; the end of the stream shows when a read
+    // returns nothing, and the next readiness reports the close.
+    if (!m_bEndOfStream && m_nReadError == 0) {
         if ((m_events & FD_READ) != 0) {
             OnReceive(0);
         }
         return;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-        return;
-    }
-    const int err = n == 0 ? 0 : MapErrno(errno);
+    const int err = m_nReadError;
     m_state = State::Closed;
     platform::MessageLoop::Instance().SocketInterestChanged(this);
     if ((m_events & FD_CLOSE) != 0) {

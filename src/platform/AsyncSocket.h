@@ -77,5 +77,8 @@ private:
     long m_events = 0;
     State m_state = State::Idle;
     bool m_registered = false;
+    // What the last reads found: the peer's end of the stream, or an error.
+    bool m_bEndOfStream = false;
+    int m_nReadError = 0;
     std::string m_address;
 };

@@ -177,11 +177,25 @@ void CDC::AttachWindow(CWnd* pWnd) {
     m_surface = pWnd != nullptr ? pWnd->m_store : nullptr;
 }
 
-void CDC::Present() {
-    if (m_dirty && m_pWnd != nullptr && m_pWnd->m_widget != nullptr) {
-        m_pWnd->m_widget->update();
+void CDC::MarkDirty(const CRect& rect) {
+    if (rect.IsRectEmpty()) {
+        return;
     }
-    m_dirty = false;
+    if (m_dirtyRect.IsRectEmpty()) {
+        m_dirtyRect = rect;
+        return;
+    }
+    m_dirtyRect =
+        CRect(std::min(m_dirtyRect.left, rect.left), std::min(m_dirtyRect.top, rect.top),
+              std::max(m_dirtyRect.right, rect.right), std::max(m_dirtyRect.bottom, rect.bottom));
+}
+
+// Only what was drawn goes to the screen at the next frame.
+void CDC::Present() {
+    if (!m_dirtyRect.IsRectEmpty() && m_pWnd != nullptr) {
+        m_pWnd->PresentRect(m_dirtyRect);
+    }
+    m_dirtyRect.SetRectEmpty();
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
@@ -249,7 +263,7 @@ void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
         auto* line = reinterpret_cast<QRgb*>(m_surface->image.scanLine(y));
         std::fill(line + r.left, line + r.right, pixel);
     }
-    m_dirty = true;
+    MarkDirty(r);
 }
 
 void CDC::FillRect(const CRect& rect, const CBrush* pBrush) {
@@ -359,7 +373,7 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int
             }
         }
     }
-    m_dirty = true;
+    MarkDirty(CRect(dx, dy, dx + w, dy + h));
     return TRUE;
 }
 
@@ -391,7 +405,8 @@ int CDC::DrawText(const std::string& text, CRect* pRect, UINT format) {
     }
     painter.setPen(QColor::fromRgb(ToPixel(m_textColor)));
     painter.drawText(box, flags, qtext);
-    m_dirty = true;
+    const QRect touched = drawn.united(box);
+    MarkDirty(CRect(touched.left(), touched.top(), touched.right() + 1, touched.bottom() + 1));
     return drawn.height();
 }
 
@@ -421,7 +436,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
         return 0xFFFFFFFFu;
     }
     m_surface->image.setPixel(x, y, ToPixel(color));
-    m_dirty = true;
+    MarkDirty(CRect(x, y, x + 1, y + 1));
     return color;
 }
 
@@ -461,27 +476,42 @@ BOOL CDC::DrawDib(const CRect& rcDest, const BITMAPINFOHEADER* pbih, const void*
     if (visible.IsRectEmpty()) {
         return TRUE;
     }
-    // Nearest-neighbour stretch: one column table, one source row per destination row.
+    // Nearest-neighbour stretch: one column table, one source row per destination row. Columns
+    // whose four bytes lie inside the row are read with one load (blue, green, red and a byte
+    // that is masked off); the last ones byte by byte.
     std::vector<int> columns(static_cast<std::size_t>(visible.Width()));
+    std::size_t wideColumns = 0;
     for (int x = visible.left; x < visible.right; ++x) {
         const int sx =
             xSrc + static_cast<int>(static_cast<long long>(x - rcDest.left) * dxSrc / destW);
-        columns[static_cast<std::size_t>(x - visible.left)] = sx * bytesPerPixel;
+        const int offset = sx * bytesPerPixel;
+        columns[static_cast<std::size_t>(x - visible.left)] = offset;
+        if (static_cast<std::size_t>(offset) + 4 <= stride) {
+            ++wideColumns;
+        }
     }
     const auto* bits = static_cast<const std::uint8_t*>(pBits);
+    const int* column = columns.data();
+    const std::size_t count = columns.size();
     for (int y = visible.top; y < visible.bottom; ++y) {
         const int sy =
             ySrc + static_cast<int>(static_cast<long long>(y - rcDest.top) * dySrc / destH);
         const int storedRow = bottomUp ? height - 1 - sy : sy;
         const std::uint8_t* srcRow = bits + stride * static_cast<std::size_t>(storedRow);
         auto* d = reinterpret_cast<QRgb*>(m_surface->image.scanLine(y)) + visible.left;
-        for (const int offset : columns) {
-            const std::uint8_t* p = srcRow + offset;
-            *d++ = 0xFF000000u | (static_cast<QRgb>(p[2]) << 16) | (static_cast<QRgb>(p[1]) << 8) |
+        std::size_t i = 0;
+        for (; i < wideColumns; ++i) {
+            std::uint32_t bgrx;
+            std::memcpy(&bgrx, srcRow + column[i], sizeof(bgrx));
+            d[i] = 0xFF000000u | (bgrx & 0x00FFFFFFu);
+        }
+        for (; i < count; ++i) {
+            const std::uint8_t* p = srcRow + column[i];
+            d[i] = 0xFF000000u | (static_cast<QRgb>(p[2]) << 16) | (static_cast<QRgb>(p[1]) << 8) |
                    p[0];
         }
     }
-    m_dirty = true;
+    MarkDirty(visible);
     return TRUE;
 }
 

@@ -155,6 +155,7 @@ protected:
 
 private:
     CRect ClipRect() const;
+    void MarkDirty(const CRect& rect);
     std::shared_ptr<platform::Surface> m_surface;
     CWnd* m_pWnd = nullptr;
     CBitmap* m_pBitmap = nullptr;
@@ -163,7 +164,7 @@ private:
     COLORREF m_textColor = RGB(0, 0, 0);
     COLORREF m_bkColor = RGB(255, 255, 255);
     int m_bkMode = OPAQUE;
-    bool m_dirty = false;
+    CRect m_dirtyRect; // drawn since the last presentation
 };
 
 // A context on a window's client area outside painting: what it draws reaches the screen at

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -77,6 +78,20 @@ public:
     }
     void Detach() { m_owner = nullptr; }
     CWnd* Owner() const { return m_owner; }
+
+    // Drawing reaches the screen at most once a frame, however often pictures arrive.
+    void Present(const QRect& rect) {
+        m_pending = m_pending.united(rect);
+        if (m_presentScheduled) {
+            return;
+        }
+        m_presentScheduled = true;
+        QTimer::singleShot(kFrameIntervalMs, this, [this] {
+            m_presentScheduled = false;
+            update(m_pending);
+            m_pending = QRect();
+        });
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -144,6 +159,8 @@ protected:
     }
 
 private:
+    static constexpr int kFrameIntervalMs = 15;
+
     WndWidget* Target(QMouseEvent* event) {
         if (g_capture != nullptr && g_capture->m_widget != nullptr) {
             return dynamic_cast<WndWidget*>(g_capture->m_widget);
@@ -166,9 +183,17 @@ private:
     }
 
     CWnd* m_owner;
+    QRect m_pending;
+    bool m_presentScheduled = false;
 };
 
 } // namespace platform
+
+void CWnd::PresentRect(const CRect& rect) {
+    if (auto* widget = dynamic_cast<platform::WndWidget*>(m_widget)) {
+        widget->Present(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+    }
+}
 
 CWnd::CWnd() = default;
 

@@ -95,6 +95,8 @@ public:
 
     // Called by the message loop: paints the invalid area now.
     void RunPendingPaint();
+    // Called by device contexts: a drawn area goes to the screen at the next frame.
+    void PresentRect(const CRect& rect);
 
     // Background the default erase fills with.
     void SetBackgroundColor(COLORREF color) { m_background = color; }

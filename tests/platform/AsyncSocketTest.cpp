@@ -115,11 +115,12 @@ TEST_F(AsyncSocketTest, ConnectsAndReceivesInChunksUntilDrainedThenSeesClose) {
     ASSERT_TRUE(loop.RunUntil([&] { return sock.received.size() == payload.size(); }));
     EXPECT_EQ(sock.receives, 10); // nine reads of 10 bytes and one of 5
 
+    // The close is announced as data whose read finds the end, then reported once.
     server.ClosePeer();
     ASSERT_TRUE(loop.RunUntil([&] { return sock.closes == 1; }));
     loop.RunUntil([] { return false; }, 50);
     EXPECT_EQ(sock.closes, 1);
-    EXPECT_EQ(sock.receives, 10);
+    EXPECT_EQ(sock.receives, 11);
 }
 
 TEST_F(AsyncSocketTest, RefusedConnectionIsReportedThroughOnConnect) {
