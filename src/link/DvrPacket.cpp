@@ -8,36 +8,6 @@ constexpr int HEADER_SIZE_OFFSET = 16;
 constexpr int HEADER_TYPE_OFFSET = 20;
 constexpr int HEADER_COMMAND_OFFSET = 24;
 
-// Payload word positions with a meaning of their own.
-constexpr int WORD_LIVE_MODE = 0;
-constexpr int WORD_LIVE_CHANNEL = 1;
-constexpr int WORD_STOP = 0;
-constexpr int WORD_PLAY_CHANNEL = 0;
-constexpr int WORD_PLAY_START = 1;
-constexpr int WORD_PLAY_END = 2;
-constexpr int WORD_PLAY_CONTROL = 3;
-constexpr int WORD_PTZ_FUNCTION = 0;
-constexpr int WORD_PTZ_DIRECTION = 1;
-constexpr int WORD_PTZ_CAMERA = 2;
-constexpr int WORD_PTZ_TYPE = 3;
-constexpr int WORD_ALARM_CHANNEL = 0;
-constexpr int WORD_ALARM_TYPE = 1;
-constexpr int WORD_EVENTLOG = 0;
-constexpr int WORD_LOGIN_RESULT = 0;
-constexpr int WORD_LOGIN_CHANNELS = 1;
-constexpr int WORD_R_LIVE_CHANNEL = 3;
-constexpr int WORD_R_STOP = 0;
-constexpr int WORD_R_PLAY_DATE = 0;
-constexpr int WORD_R_PLAY_TIME = 1;
-constexpr int WORD_R_PLAY_RESULT = 3;
-constexpr int WORD_R_ALARM_CHANNEL = 0;
-constexpr int WORD_R_ALARM_STATUS = 1;
-
-constexpr DWORD EVENTLOG_REQUEST = 1;
-constexpr DWORD STOP_REQUEST = 1;
-constexpr DWORD LOGIN_ACCEPTED = 1;
-constexpr DWORD STOP_DONE = 1;
-
 // Length of a text that may lack its terminating zero within nMax bytes.
 size_t BoundedLength(const char* pText, size_t nMax) {
     const void* pZero = std::memchr(pText, 0, nMax);

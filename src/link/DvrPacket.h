@@ -107,6 +107,39 @@ constexpr int DVR_CHUNK_TOO_SHORT = 2;
 constexpr int DVR_CHUNK_TOO_LONG = 3;
 constexpr int DVR_CHUNK_BAD_TYPE = 4;
 
+// Payload word positions with a meaning of their own.
+constexpr int WORD_LIVE_MODE = 0;
+constexpr int WORD_LIVE_CHANNEL = 1;
+constexpr int WORD_STOP = 0;
+constexpr int WORD_PLAY_CHANNEL = 0;
+constexpr int WORD_PLAY_START = 1;
+constexpr int WORD_PLAY_END = 2;
+constexpr int WORD_PLAY_CONTROL = 3;
+constexpr int WORD_PTZ_FUNCTION = 0;
+constexpr int WORD_PTZ_DIRECTION = 1;
+constexpr int WORD_PTZ_CAMERA = 2;
+constexpr int WORD_PTZ_TYPE = 3;
+constexpr int WORD_ALARM_CHANNEL = 0;
+constexpr int WORD_ALARM_TYPE = 1;
+constexpr int WORD_EVENTLOG = 0;
+constexpr int WORD_LOGIN_RESULT = 0;
+constexpr int WORD_LOGIN_CHANNELS = 1;
+constexpr int WORD_R_LIVE_CHANNEL = 3;
+constexpr int WORD_R_STOP = 0;
+constexpr int WORD_R_PLAY_DATE = 0;
+constexpr int WORD_R_PLAY_TIME = 1;
+constexpr int WORD_R_PLAY_RESULT = 3;
+constexpr int WORD_R_ALARM_CHANNEL = 0;
+constexpr int WORD_R_ALARM_STATUS = 1;
+// The recorded range: four words from here in the login reply.
+constexpr int WORD_LOGIN_RANGE = 2;
+
+constexpr DWORD EVENTLOG_REQUEST = 1;
+constexpr DWORD STOP_REQUEST = 1;
+constexpr DWORD LOGIN_REFUSED = 0;
+constexpr DWORD LOGIN_ACCEPTED = 1;
+constexpr DWORD STOP_DONE = 1;
+
 #pragma pack(push, 1)
 // The header as the program holds it; on the wire it is always written and read byte-wise.
 struct DVR_PACKET_HEADER {

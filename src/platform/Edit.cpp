@@ -1,5 +1,7 @@
 #include "platform/Edit.h"
 
+#include "platform/KeyMap.h"
+
 #include "platform/Surface.h"
 
 #include <QKeyEvent>
@@ -16,28 +18,6 @@ constexpr int kNoLimit = 32767;
 
 int MaxLength(UINT nLimit) {
     return nLimit > 0 && nLimit < static_cast<UINT>(kNoLimit) ? static_cast<int>(nLimit) : kNoLimit;
-}
-
-UINT VirtualKey(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Backspace:
-        return VK_BACK;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return VK_RETURN;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    case Qt::Key_Left:
-        return VK_LEFT;
-    case Qt::Key_Up:
-        return VK_UP;
-    case Qt::Key_Right:
-        return VK_RIGHT;
-    case Qt::Key_Down:
-        return VK_DOWN;
-    default:
-        return qtKey >= 0x20 && qtKey < 0x7F ? static_cast<UINT>(qtKey) : 0;
-    }
 }
 
 // A key types a character when it carries exactly one; Delete carries one but types nothing.
@@ -73,7 +53,7 @@ protected:
         }
         QPointer<EditWidget> self(this);
         m_current = event;
-        m_owner->SendMessage(WM_KEYDOWN, VirtualKey(event->key()), 1);
+        m_owner->SendMessage(WM_KEYDOWN, platform::VirtualKeyFromToolkit(event->key()), 1);
         if (self && m_owner != nullptr && TypesCharacter(*event)) {
             m_current = event;
             m_owner->SendMessage(WM_CHAR, event->text().at(0).unicode(), 1);

@@ -1,5 +1,6 @@
 #include "platform/Wnd.h"
 
+#include "platform/KeyMap.h"
 #include "platform/MessageLoop.h"
 #include "platform/Surface.h"
 
@@ -37,28 +38,6 @@ UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
         flags |= MK_CONTROL;
     }
     return flags;
-}
-
-UINT VirtualKey(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Backspace:
-        return VK_BACK;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return VK_RETURN;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    case Qt::Key_Left:
-        return VK_LEFT;
-    case Qt::Key_Up:
-        return VK_UP;
-    case Qt::Key_Right:
-        return VK_RIGHT;
-    case Qt::Key_Down:
-        return VK_DOWN;
-    default:
-        return qtKey >= 0x20 && qtKey < 0x7F ? static_cast<UINT>(qtKey) : 0;
-    }
 }
 
 } // namespace
@@ -136,7 +115,7 @@ protected:
         if (m_owner == nullptr) {
             return;
         }
-        const UINT vk = VirtualKey(event->key());
+        const UINT vk = platform::VirtualKeyFromToolkit(event->key());
         QPointer<WndWidget> self(this);
         m_owner->SendMessage(WM_KEYDOWN, vk, 1);
         const QByteArray text = event->text().toUtf8();
@@ -147,7 +126,7 @@ protected:
 
     void keyReleaseEvent(QKeyEvent* event) override {
         if (m_owner != nullptr) {
-            m_owner->SendMessage(WM_KEYUP, VirtualKey(event->key()), 1);
+            m_owner->SendMessage(WM_KEYUP, platform::VirtualKeyFromToolkit(event->key()), 1);
         }
     }
 

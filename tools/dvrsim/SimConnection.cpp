@@ -33,33 +33,6 @@ constexpr DWORD BAD_TYPES[] = {0, DVR_TYPE_MAX + 1};
 constexpr int MIN_GARBAGE = 16;
 constexpr int MAX_GARBAGE = 200;
 
-constexpr DWORD LOGIN_REFUSED = 0;
-constexpr DWORD LOGIN_ACCEPTED = 1;
-constexpr DWORD STOP_DONE = 1;
-
-// Payload words of the client's requests.
-constexpr int WORD_LIVE_MODE = 0;
-constexpr int WORD_LIVE_CHANNEL = 1;
-constexpr int WORD_PLAY_CHANNEL = 0;
-constexpr int WORD_PLAY_START = 1;
-constexpr int WORD_PLAY_END = 2;
-constexpr int WORD_PLAY_CONTROL = 3;
-constexpr int WORD_PTZ_FUNCTION = 0;
-constexpr int WORD_PTZ_DIRECTION = 1;
-constexpr int WORD_PTZ_CAMERA = 2;
-constexpr int WORD_PTZ_TYPE = 3;
-constexpr int WORD_ALARM_TYPE = 1;
-// Payload words of the replies.
-constexpr int WORD_LOGIN_RESULT = 0;
-constexpr int WORD_LOGIN_CHANNELS = 1;
-constexpr int WORD_RANGE = 2; // four words from here: the recorded range
-constexpr int WORD_STOP_RESULT = 0;
-constexpr int WORD_LIVE_PICTURE_CHANNEL = 3;
-constexpr int WORD_FOUND_DATE = 0; // version 1: channel in its low byte
-constexpr int WORD_FOUND_TIME = 1;
-constexpr int WORD_PLAY_RESULT = 3;
-constexpr int WORD_ALARM_CHANNEL = 0;
-constexpr int WORD_ALARM_STATES = 1;
 // Bit positions: nChannelNum, the channel of a playback reply, alarm input, loss, motion.
 constexpr int CHANNEL_NUM_SHIFT = 24;
 constexpr int FOUND_CHANNEL_SHIFT = 24;
@@ -354,24 +327,24 @@ void SimConnection::OnLogin(const BYTE* pPayload, int nPayloadLen, std::string& 
         const std::int64_t tFirst = m_recorder.Archive().First(tNow);
         const std::int64_t tLast = m_recorder.Archive().Last(tNow);
         if (m_recorder.Version() == DVR_VERSION_1) {
-            SetPayloadWord(payload, WORD_RANGE, static_cast<DWORD>(tFirst));
-            SetPayloadWord(payload, WORD_RANGE + 1, static_cast<DWORD>(tLast));
+            SetPayloadWord(payload, WORD_LOGIN_RANGE, static_cast<DWORD>(tFirst));
+            SetPayloadWord(payload, WORD_LOGIN_RANGE + 1, static_cast<DWORD>(tLast));
         } else {
             const LocalTime first = LocalTime::FromCalendar(tFirst);
             const LocalTime last = LocalTime::FromCalendar(tLast);
-            SetPayloadWord(payload, WORD_RANGE,
+            SetPayloadWord(payload, WORD_LOGIN_RANGE,
                            MakePackedDate(static_cast<WORD>(first.nYear),
                                           static_cast<BYTE>(first.nMonth),
                                           static_cast<BYTE>(first.nDay)));
-            SetPayloadWord(payload, WORD_RANGE + 1,
+            SetPayloadWord(payload, WORD_LOGIN_RANGE + 1,
                            MakePackedTime(static_cast<BYTE>(first.nHour),
                                           static_cast<BYTE>(first.nMinute),
                                           static_cast<BYTE>(first.nSecond)));
-            SetPayloadWord(payload, WORD_RANGE + 2,
+            SetPayloadWord(payload, WORD_LOGIN_RANGE + 2,
                            MakePackedDate(static_cast<WORD>(last.nYear),
                                           static_cast<BYTE>(last.nMonth),
                                           static_cast<BYTE>(last.nDay)));
-            SetPayloadWord(payload, WORD_RANGE + 3,
+            SetPayloadWord(payload, WORD_LOGIN_RANGE + 3,
                            MakePackedTime(static_cast<BYTE>(last.nHour),
                                           static_cast<BYTE>(last.nMinute),
                                           static_cast<BYTE>(last.nSecond)));
@@ -403,7 +376,7 @@ void SimConnection::OnLive(const BYTE* pPayload, std::int64_t nNowUs, std::strin
 void SimConnection::OnStop(std::string& strNote) {
     m_stream = Stream::None;
     BYTE payload[DVR_PAYLOAD_SIZE] = {};
-    SetPayloadWord(payload, WORD_STOP_RESULT, STOP_DONE);
+    SetPayloadWord(payload, WORD_R_STOP, STOP_DONE);
     if (SendPacket(COMMAND_R_STOP, payload, {}, false)) {
         m_recorder.Count([](DvrSimCounters& c) { ++c.nStopReplies; });
     }
@@ -574,7 +547,7 @@ bool SimConnection::ProducePicture(std::int64_t nNowUs) {
             LocalTime::FromCalendar(static_cast<std::int64_t>(std::time(nullptr))).Text();
         std::vector<BYTE> jpeg =
             m_recorder.Picture(nChannel, nFrame, nNowUs, nNowUs / US_PER_MS, strCamera, strClock);
-        SetPayloadWord(payload, WORD_LIVE_PICTURE_CHANNEL, static_cast<DWORD>(nChannel) + 1);
+        SetPayloadWord(payload, WORD_R_LIVE_CHANNEL, static_cast<DWORD>(nChannel) + 1);
         if (!SendPacket(COMMAND_R_LIVE, payload, std::move(jpeg), true)) {
             return false;
         }
@@ -588,19 +561,19 @@ bool SimConnection::ProducePicture(std::int64_t nNowUs) {
             m_recorder.Picture(nChannel, nFrame, nNowUs, m_nPositionMs, strCaption, moment.Text());
         if (m_recorder.Version() == DVR_VERSION_1) {
             payload[0] = static_cast<BYTE>(nChannel);
-            SetPayloadWord(payload, WORD_FOUND_TIME, static_cast<DWORD>(tPicture));
+            SetPayloadWord(payload, WORD_R_PLAY_TIME, static_cast<DWORD>(tPicture));
         } else {
-            SetPayloadWord(payload, WORD_FOUND_DATE,
+            SetPayloadWord(payload, WORD_R_PLAY_DATE,
                            (static_cast<DWORD>(nChannel) << FOUND_CHANNEL_SHIFT) |
                                MakeFoundDate(static_cast<WORD>(moment.nYear),
                                              static_cast<BYTE>(moment.nMonth)));
-            SetPayloadWord(payload, WORD_FOUND_TIME,
+            SetPayloadWord(payload, WORD_R_PLAY_TIME,
                            MakeFoundTime(static_cast<BYTE>(moment.nDay),
                                          static_cast<BYTE>(moment.nHour),
                                          static_cast<BYTE>(moment.nMinute),
                                          static_cast<BYTE>(moment.nSecond)));
         }
-        SetPayloadWord(payload, WORD_PLAY_RESULT, PLAY_RESULT_PICTURE);
+        SetPayloadWord(payload, WORD_R_PLAY_RESULT, PLAY_RESULT_PICTURE);
         if (!SendPacket(COMMAND_R_RECORDER, payload, std::move(jpeg), true)) {
             return false;
         }
@@ -634,8 +607,8 @@ void SimConnection::ProduceAlarm(std::int64_t nNowUs) {
     // At least one of alarm input, video loss and motion is set.
     const DWORD dwStates = std::uniform_int_distribution<DWORD>(1, MAX_ALARM_STATES)(random);
     BYTE payload[DVR_PAYLOAD_SIZE] = {};
-    SetPayloadWord(payload, WORD_ALARM_CHANNEL, dwChannel);
-    SetPayloadWord(payload, WORD_ALARM_STATES,
+    SetPayloadWord(payload, WORD_R_ALARM_CHANNEL, dwChannel);
+    SetPayloadWord(payload, WORD_R_ALARM_STATUS,
                    ((dwStates & 1) << ALARM_INPUT_SHIFT) |
                        (((dwStates >> 1) & 1) << VIDEO_LOSS_SHIFT) |
                        (((dwStates >> 2) & 1) << MOTION_SHIFT));
@@ -650,9 +623,9 @@ void SimConnection::SendPlayResult(DWORD dwResult, int nChannel) {
     if (m_recorder.Version() == DVR_VERSION_1) {
         payload[0] = static_cast<BYTE>(dwChannel);
     } else {
-        SetPayloadWord(payload, WORD_FOUND_DATE, dwChannel << FOUND_CHANNEL_SHIFT);
+        SetPayloadWord(payload, WORD_R_PLAY_DATE, dwChannel << FOUND_CHANNEL_SHIFT);
     }
-    SetPayloadWord(payload, WORD_PLAY_RESULT, dwResult);
+    SetPayloadWord(payload, WORD_R_PLAY_RESULT, dwResult);
     if (SendPacket(COMMAND_R_RECORDER, payload, {}, false)) {
         m_recorder.Count([](DvrSimCounters& c) { ++c.nPlaybackResults; });
     }
