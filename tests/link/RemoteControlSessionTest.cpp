@@ -2,7 +2,12 @@
 // request, watchdog, retries, reconnection and the ways a session ends.
 #include "support/ViewFixture.h"
 
+#include "platform/Clock.h"
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -156,6 +161,43 @@ TEST_F(ViewFixture, DisconnectKeepsOrFreesTheBuffers) {
     EXPECT_FALSE(link->SendDataBuf);
     EXPECT_FALSE(link->m_pImageDataBuf);
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewFixture, CaptureLogAppendsToTheFileOfTheMinuteOnlyWhenItsFolderExists) {
+    SYSTEMTIME pinned;
+    pinned.wYear = 2026;
+    pinned.wMonth = 12;
+    pinned.wDay = 12;
+    pinned.wHour = 14;
+    pinned.wMinute = 7;
+    pinned.wSecond = 5;
+    platform::PinLocalTime(pinned);
+    const std::string folder = tempDir + "/state/Tavorin/LogFile";
+    const std::string file = folder + "/zure_14-07.cap";
+    LogIn(); // no folder: nothing is written
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    std::filesystem::create_directories(folder);
+    loop.Advance(1000); // the folder is looked for again after a second
+    link->SendCommand(SEND_LIVE, TRUE);
+    recorder.Send(fixtures::RecorderPacket(kVersion12, COMMAND_R_STOP, {1}));
+    Pump();
+    link->WriteCaptureLog("\xB9\xD9\xBA\xB8", 4);
+    platform::PinLocalTime(std::nullopt);
+
+    std::ifstream in(file, std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(log.find("\r\n[07\xBA\xD0 05\xC3\xCA 0][TAVORIN] dwCommand:1011 dwStructSize:60"
+                       "\r\ndwMode:1 Channel:1"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("### receive Movie data size ### = 60"), std::string::npos);
+    EXPECT_NE(log.find("dwCommand:1014 dwStructSize:60"), std::string::npos);
+    EXPECT_NE(log.find("]\xB9\xD9\xBA\xB8"), std::string::npos);
 }
 
 } // namespace
