@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """./run demo: the client against the recorder simulator on loopback, with a config home of its
 own (demo-out/config) whose site book lists the simulator as "Demo recorder". On a desktop the
-client opens in a window; without a display it runs on a private X server and leaves
-screenshots in demo-out/."""
+client opens in a window; without a display it runs on a private X server, connects as a user
+would and leaves screenshots of the live view in demo-out/."""
 
 import os
 import shutil
@@ -15,41 +15,11 @@ BUILD = os.path.join(ROOT, "build")
 OUT = os.path.join(ROOT, "demo-out")
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from harness import Session  # noqa: E402
+from harness import (CHANNEL_BUTTONS, QUAD_PANES, SPLIT_SINGLE, Session,  # noqa: E402
+                     Simulator, connect_to_first_site, shows_pictures, single_view_channel,
+                     write_site_book)
 
-SITE_BOOK_TEMPLATE = """[1]
-KEY=1
-SITE=Demo recorder
-USERID=admin
-PASSWORD=1
-IPADDRESS=127.0.0.1
-PORT={port}
-RETRYINTERVAL=2
-SCANRATE=3
-PATH={home}
-ROTATEINTERVAL=2
-RECINTERVAL=0
-PTZ_TYPE=0
-"""
-
-
-def start_simulator(env):
-    binary = os.path.join(BUILD, "tavorin-dvrsim")
-    if not os.path.exists(binary):
-        return None, None
-    sim = subprocess.Popen([binary, "--port", "0", "--quiet"], env=env, stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL, text=True)
-    port = sim.stdout.readline().strip()
-    return sim, port
-
-
-def write_site_book(config_home, port):
-    folder = os.path.join(config_home, "Tavorin")
-    os.makedirs(folder, mode=0o700, exist_ok=True)
-    path = os.path.join(folder, "dvrclient.ini")
-    with open(path, "w") as f:
-        f.write(SITE_BOOK_TEMPLATE.format(port=port, home=os.path.expanduser("~")))
-    os.chmod(path, 0o600)
+SITE_NAME = "Demo recorder"
 
 
 def prepare(env):
@@ -58,10 +28,9 @@ def prepare(env):
     logos = os.path.join(BUILD, "logo")
     if os.path.isdir(logos):
         shutil.copytree(logos, os.path.join(OUT, "logo"), dirs_exist_ok=True)
-    sim, port = start_simulator(env)
-    if port:
-        write_site_book(env["XDG_CONFIG_HOME"], port)
-        print("demo: recorder simulator on 127.0.0.1:%s (site \"Demo recorder\")" % port)
+    sim = Simulator(BUILD, ["--quiet"])
+    write_site_book(env["XDG_CONFIG_HOME"], [(SITE_NAME, sim.port)], env["HOME"])
+    print("demo: recorder simulator on 127.0.0.1:%d (site \"%s\")" % (sim.port, SITE_NAME))
     return sim
 
 
@@ -69,25 +38,45 @@ def on_desktop():
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = os.path.join(OUT, "config")
     sim = prepare(env)
-    print("demo: press Connect, pick \"Demo recorder\", press CONNECT")
+    print("demo: 1. click Connect, the upper of the two switches under the pictures")
+    print("demo: 2. click \"%s\" in the list, then CONNECT: four live channels" % SITE_NAME)
+    print("demo: 3. the single view button right of the pictures, then a numbered channel "
+          "button under them: that channel alone")
+    print("demo: 4. the round button at the bottom right exits")
     try:
         subprocess.run([os.path.join(BUILD, "tavorin")], env=env, cwd=OUT)
     finally:
-        if sim:
-            sim.terminate()
+        sim.stop()
+
+
+def save_when(session, name, ready):
+    """The first screenshot that is ready for showing, kept in demo-out under that name."""
+    deadline = time.time() + 15
+    while time.time() < deadline:
+        shot = session.screenshot(name)
+        if ready(shot):
+            return shot
+        time.sleep(0.2)
+    raise SystemExit("demo: the live view did not come up (see %s.png)" % os.path.join(OUT, name))
 
 
 def headless():
     with Session(BUILD, keep_screens_in=OUT) as session:
         session.cwd = OUT
         sim = prepare(session.env)
-        if sim:
-            session.procs.append(sim)
-        session.start_client()
-        session.wait_window("Tavorin")
-        time.sleep(3)
-        session.screenshot("demo-start")
-    print("demo: screenshot saved to %s" % os.path.join(OUT, "demo-start.png"))
+        try:
+            session.start_client()
+            window = session.wait_window("Tavorin")
+            connect_to_first_site(session, window)
+            quad = save_when(session, "live-quad", lambda shot: shows_pictures(shot, QUAD_PANES))
+            layouts = [quad.layout(pane) for pane in QUAD_PANES]
+            session.click_view(SPLIT_SINGLE)
+            session.click_view(CHANNEL_BUTTONS[1])
+            save_when(session, "live-single", lambda shot: single_view_channel(shot, layouts) == 1)
+        finally:
+            sim.stop()
+    print("demo: the four channels live: %s" % os.path.join(OUT, "live-quad.png"))
+    print("demo: channel 2 alone in single view: %s" % os.path.join(OUT, "live-single.png"))
 
 
 def main():

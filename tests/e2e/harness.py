@@ -1,14 +1,52 @@
 """End-to-end harness: a private Xvfb screen, a private home for the client, screenshots and
-pixel reads, windows found and clicked with xdotool. Every later UI test builds on this."""
+pixel reads, windows found and clicked with xdotool, the recorder simulator with its
+conversation log, the site book, and the steps a user takes to connect. Every UI test and the
+demo build on this."""
 
 import os
 import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 SCREEN_W, SCREEN_H = 1024, 768
+
+# The view's top left corner on the screen: the frame is centred and its border cut away.
+VIEW_X, VIEW_Y = 111, 83
+
+# The view's controls and fields: left, top, width, height in view pixels.
+CONNECT = (490, 516, 40, 22)
+EXIT = (719, 528, 55, 54)
+SETTING = (580, 564, 21, 18)
+SPLIT_SINGLE = (648, 335, 28, 24)
+CHANNEL_BUTTONS = [(x, 560, 21, 22) for x in (145, 230, 315, 400)]
+PTZ_UP = (723, 383, 25, 24)
+# The status text; the activity lamp below it, which blinks with every picture, left out.
+STATUS_FIELD = (690, 235, 85, 40)
+# The picture panes, their one-pixel frames excluded.
+QUAD_PANES = [(36, 22, 298, 225), (336, 22, 298, 225), (36, 249, 298, 225), (336, 249, 298, 225)]
+SINGLE_PANE = (36, 22, 598, 453)
+
+BLACK = (0, 0, 0)
+# Average colours of a pane showing a scene lie at least this far from black.
+SCENE_FROM_BLACK = 40
+
+SITE_BOOK_RECORD = """[{slot}]
+KEY={slot}
+SITE={name}
+USERID=admin
+PASSWORD=1
+IPADDRESS=127.0.0.1
+PORT={port}
+RETRYINTERVAL=2
+SCANRATE=3
+PATH={path}
+ROTATEINTERVAL=2
+RECINTERVAL=0
+PTZ_TYPE=0
+"""
 
 
 class Session:
@@ -74,14 +112,22 @@ class Session:
             raise RuntimeError("xdotool %s failed: %s" % (args, result.stderr))
         return result.stdout.strip()
 
-    def wait_window(self, name, timeout=20):
+    def visible_windows(self, name):
+        out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % name, check=False)
+        return out.split()
+
+    def wait_window(self, name, timeout=20, known=()):
+        """A visible window of that name that is not among the known ones."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % name, check=False)
-            if out:
-                return out.split()[0]
+            new = [w for w in self.visible_windows(name) if w not in known]
+            if new:
+                return new[0]
             time.sleep(0.1)
         raise AssertionError("no visible window named %r" % name)
+
+    def wait_window_gone(self, window, name, timeout=20):
+        return wait_until(lambda: window not in self.visible_windows(name), timeout)
 
     def window_geometry(self, window):
         out = self.xdotool("getwindowgeometry", "--shell", window)
@@ -102,6 +148,22 @@ class Session:
     def click(self, x, y, button=1):
         self.xdotool("mousemove", str(x), str(y), "click", str(button))
 
+    def click_view(self, rect):
+        """A click in the middle of a control of the view."""
+        self.click(*centre(rect))
+
+    def press_view(self, rect):
+        """The pointer onto a control of the view and the button held down there at once: the
+        client must handle what the move posted before the press."""
+        x, y = centre(rect)
+        self.xdotool("mousemove", "--sync", str(x), str(y), "mousedown", "1")
+
+    def release(self):
+        self.xdotool("mouseup", "1")
+
+    def config_file(self, name):
+        return os.path.join(self.env["XDG_CONFIG_HOME"], "Tavorin", name)
+
     def close(self):
         for proc in self.procs:
             if proc.poll() is None:
@@ -111,6 +173,10 @@ class Session:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+        for proc in self.procs:
+            for stream in (proc.stdout, proc.stderr):
+                if stream is not None:
+                    stream.close()
         self.xvfb.kill()
         self.xvfb.wait()
         shutil.rmtree(self.tmp, ignore_errors=True)
@@ -148,6 +214,27 @@ class Picture:
         i = (y * self.width + x) * 3
         return tuple(self.pixels[i:i + 3])
 
+    def crop(self, rect):
+        """The bytes of a rectangle of the view, row by row."""
+        left, top, width, height = on_screen(rect)
+        return b"".join(self.pixels[((top + row) * self.width + left) * 3:
+                                    ((top + row) * self.width + left + width) * 3]
+                        for row in range(height))
+
+    def mean(self, rect):
+        """The average colour of a rectangle of the view."""
+        data = self.crop(rect)
+        count = len(data) // 3
+        return tuple(sum(data[channel::3]) / count for channel in range(3))
+
+    def layout(self, rect, columns=6, rows=4):
+        """The average colours of a grid of blocks over a rectangle of the view: a picture's
+        rough layout, the same for a scene shown large or small."""
+        left, top, width, height = rect
+        return [self.mean((left + width * c // columns, top + height * r // rows,
+                           width // columns, height // rows))
+                for r in range(rows) for c in range(columns)]
+
 
 def wait_until(predicate, timeout=20, step=0.1):
     deadline = time.time() + timeout
@@ -156,3 +243,136 @@ def wait_until(predicate, timeout=20, step=0.1):
             return True
         time.sleep(step)
     return False
+
+
+def on_screen(rect):
+    """A rectangle of the view in screen pixels."""
+    left, top, width, height = rect
+    return VIEW_X + left, VIEW_Y + top, width, height
+
+
+def centre(rect):
+    left, top, width, height = on_screen(rect)
+    return left + width // 2, top + height // 2
+
+
+def colour_distance(a, b):
+    return max(abs(x - y) for x, y in zip(a, b))
+
+
+def shows_pictures(shot, panes):
+    return all(colour_distance(shot.mean(pane), BLACK) > SCENE_FROM_BLACK for pane in panes)
+
+
+def scene_distance(a, b):
+    """How far apart two layouts are: the mean colour distance of their blocks."""
+    return sum(colour_distance(x, y) for x, y in zip(a, b)) / len(a)
+
+
+def single_view_channel(shot, quad_layouts):
+    """Which of the quad view's scenes the single pane shows: the one its layout is nearest."""
+    shown = shot.layout(SINGLE_PANE)
+    distances = [scene_distance(shown, quad) for quad in quad_layouts]
+    return distances.index(min(distances))
+
+
+def write_site_book(config_home, sites, path):
+    """The site book with one record per (name, port), all on 127.0.0.1, in slots 1, 2, ..."""
+    folder = os.path.join(config_home, "Tavorin")
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    book = os.path.join(folder, "dvrclient.ini")
+    with open(book, "w") as f:
+        for slot, (name, port) in enumerate(sites, start=1):
+            f.write(SITE_BOOK_RECORD.format(slot=slot, name=name, port=port, path=path))
+    os.chmod(book, 0o600)
+
+
+def read_settings(path):
+    """Name and value pairs of an INI file's lines, sections ignored."""
+    with open(path) as f:
+        return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+
+
+class Simulator:
+    """The recorder simulator on 127.0.0.1, its conversation log collected line by line. Stop
+    it when done; it does not belong to a session, so that a desktop demo can run it too."""
+
+    def __init__(self, build_dir, args=(), port=0):
+        self.binary = os.path.join(os.path.abspath(build_dir), "tavorin-dvrsim")
+        self.args = list(args)
+        self.lines = []
+        self.proc = None
+        self.reader = None
+        self.port = None
+        self.start(port)
+
+    def start(self, port):
+        self.proc = subprocess.Popen([self.binary, "--port", str(port)] + self.args,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        first = len(self.lines)
+        self.reader = threading.Thread(target=self._collect, args=(self.proc.stdout,),
+                                       daemon=True)
+        self.reader.start()
+        wait_until(lambda: len(self.lines) > first or self.proc.poll() is not None, timeout=20)
+        if len(self.lines) == first:
+            self.stop()
+            raise AssertionError("the simulator printed no port")
+        self.port = int(self.lines[first])
+
+    def _collect(self, output):
+        with output:
+            for line in output:
+                self.lines.append(line.rstrip("\n"))
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.reader.join(timeout=5)
+
+    def wait_line(self, text, after=0, timeout=20):
+        """The number of the first log line from line `after` on that holds the text, or None."""
+        deadline = time.time() + timeout
+        while True:
+            for n in range(after, len(self.lines)):
+                if text in self.lines[n]:
+                    return n
+            if time.time() >= deadline:
+                return None
+            time.sleep(0.1)
+
+
+class DialogUnits:
+    """Points of a dialog in its template's units, from the size the dialog shows with."""
+
+    def __init__(self, session, window, size):
+        self.session = session
+        self.x, self.y, width, height = session.window_geometry(window)
+        self.scale_x, self.scale_y = width / size[0], height / size[1]
+
+    def point(self, x, y):
+        return self.x + round(x * self.scale_x), self.y + round(y * self.scale_y)
+
+    def click(self, x, y):
+        self.session.click(*self.point(x, y))
+
+
+# The site connect dialog in its template's units: its size, the first list entry, CONNECT.
+SITE_DIALOG_SIZE = (187, 98)
+SITE_DIALOG_FIRST_ENTRY = (40, 11)
+SITE_DIALOG_CONNECT = (58, 84)
+
+
+def connect_to_first_site(session, main_window):
+    """Connect, the first entry of the site list, CONNECT: as a user connects."""
+    session.click_view(CONNECT)
+    dialog = session.wait_window("Tavorin", known=[main_window])
+    units = DialogUnits(session, dialog, SITE_DIALOG_SIZE)
+    units.click(*SITE_DIALOG_FIRST_ENTRY)
+    units.click(*SITE_DIALOG_CONNECT)
+    if not session.wait_window_gone(dialog, "Tavorin"):
+        raise AssertionError("the site connect dialog stayed open")
