@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -10,6 +11,36 @@
 #include <cctype>
 
 namespace {
+
+// Moves the focus to the following field when a dot is typed into a field.
+class DotAdvance : public QObject {
+public:
+    DotAdvance(QObject* parent, QWidget* frame, int nNext)
+        : QObject(parent), m_frame(frame), m_nNext(nNext) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->text() == QString(QChar('.'))) {
+            // A field just entered (empty, or its text all selected) keeps the focus: the dot
+            // closes the field the digits were typed into, which may have moved on already.
+            auto* field = qobject_cast<QLineEdit*>(watched);
+            const bool fresh = field == nullptr || field->text().isEmpty() ||
+                               field->selectedText() == field->text();
+            auto* next = m_frame->findChild<QLineEdit*>(QString::number(m_nNext));
+            if (!fresh && next != nullptr) {
+                next->setFocus();
+                next->selectAll();
+            }
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_frame;
+    int m_nNext;
+};
 
 constexpr char kSeparator = '.';
 constexpr int kFieldDigits = 3;
@@ -64,6 +95,10 @@ QWidget* CIPAddressCtrl::CreateWidget(QWidget* parent) {
         QObject::connect(field, &QLineEdit::textEdited, field, [this, nField](const QString& text) {
             OnFieldEdited(nField, text.toStdString());
         });
+        // A typed dot moves on to the next field, as in any address entry.
+        if (nField + 1 < kFields) {
+            field->installEventFilter(new DotAdvance(field, frame, nField + 1));
+        }
     }
     return frame;
 }

@@ -40,9 +40,15 @@ QWidget* CListBox::CreateWidget(QWidget* parent) {
         list->addItem(QString::fromStdString(item));
     }
     list->setCurrentRow(m_nCurSel);
-    // Programmatic changes block the widget's signals, so these come from the user only.
-    QObject::connect(list, &QListWidget::currentRowChanged, list,
-                     [this](int nRow) { OnUserSelect(nRow); });
+    // Programmatic changes block the widget's signals, so these come from the user only. The
+    // selection counts, not the current row: the toolkit makes the first row current when the
+    // list gets the focus, which selects nothing.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, list] {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        if (!selected.isEmpty()) {
+            OnUserSelect(list->row(selected.front()));
+        }
+    });
     // The first click of a double click has already selected the entry and told the parent.
     QObject::connect(list, &QListWidget::itemDoubleClicked, list,
                      [this](QListWidgetItem*) { Notify(LBN_DBLCLK); });

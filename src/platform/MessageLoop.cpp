@@ -307,6 +307,11 @@ void MessageLoop::PostMessage(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lPa
     d.Reschedule();
 }
 
+void MessageLoop::DeliverPosted() {
+    while (m_impl->DeliverOnePosted()) {
+    }
+}
+
 void MessageLoop::SchedulePaint(CWnd* wnd) {
     Impl& d = *m_impl;
     if (std::find(d.paints.begin(), d.paints.end(), wnd) == d.paints.end()) {

@@ -36,6 +36,9 @@ public:
     bool HasTimer(const CWnd* wnd, UINT id) const;
 
     void PostMessage(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Delivers the messages posted so far. Input calls it first: what was posted before a
+    // mouse or key event is handled before it.
+    void DeliverPosted();
 
     // A window with an invalid area is repainted once the posted messages are delivered.
     void SchedulePaint(CWnd* wnd);

@@ -115,8 +115,12 @@ protected:
         if (m_owner == nullptr) {
             return;
         }
-        const UINT vk = platform::VirtualKeyFromToolkit(event->key());
         QPointer<WndWidget> self(this);
+        MessageLoop::Instance().DeliverPosted();
+        if (self.isNull() || m_owner == nullptr) {
+            return;
+        }
+        const UINT vk = platform::VirtualKeyFromToolkit(event->key());
         m_owner->SendMessage(WM_KEYDOWN, vk, 1);
         const QByteArray text = event->text().toUtf8();
         if (self && m_owner != nullptr && text.size() == 1) {
@@ -154,6 +158,12 @@ private:
     static void Deliver(UINT message, QMouseEvent* event, WndWidget* target) {
         if (message == 0 || target == nullptr || target->m_owner == nullptr ||
             !target->m_owner->IsWindowEnabled()) {
+            return;
+        }
+        // Messages posted before this input are handled before it, and may end the target.
+        QPointer<WndWidget> alive(target);
+        MessageLoop::Instance().DeliverPosted();
+        if (alive.isNull() || target->m_owner == nullptr) {
             return;
         }
         const QPoint local = target->mapFromGlobal(event->globalPosition().toPoint());
