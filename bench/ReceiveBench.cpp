@@ -164,8 +164,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double raw = reporter.raw > 0 ? reporter.raw : 1.0;
     std::printf("raw pictures/s %.0f\nreceive pictures/s %.0f\n", reporter.raw, reporter.path);
-    std::printf("ratio receive-vs-raw %.3f\n",
-                reporter.raw > 0 ? reporter.path / reporter.raw : 0.0);
+    std::printf("receive and draw pictures/s %.0f (%.3f of raw)\n", reporter.drawn,
+                reporter.drawn / raw);
+    std::printf("ratio receive-vs-raw %.3f\n", reporter.path / raw);
     return 0;
 }
