@@ -57,16 +57,12 @@ void CStaticButton::CancelPress() {
 
 void CStaticButton::OnPaint() {
     CPaintDC dc(this);
-    if (m_nCurImage < 0 || !m_hBitmap[m_nCurImage].IsLoaded()) {
+    if (m_nCurImage < 0) {
         return;
     }
-    CDC memDC;
-    memDC.CreateCompatibleDC(&dc);
-    CBitmap* pOld = memDC.SelectObject(&m_hBitmap[m_nCurImage]);
     CRect rect;
     GetClientRect(&rect);
-    dc.BitBlt(0, 0, rect.Width(), rect.Height(), &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(pOld);
+    dc.DrawBitmap(0, 0, rect.Width(), rect.Height(), &m_hBitmap[m_nCurImage]);
 }
 
 // Synthetic input reaches a disabled button too; it must take none.

@@ -30,11 +30,7 @@ void CZipBitmap::Draw(CDC* pDC, int x, int y) {
     if (pDC == nullptr) {
         return;
     }
-    CDC memDC;
-    memDC.CreateCompatibleDC(pDC);
-    CBitmap* pOld = memDC.SelectObject(this);
-    pDC->BitBlt(x, y, Width(), Height(), &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(pOld);
+    pDC->DrawBitmap(x, y, Width(), Height(), this);
 }
 
 void CZipBitmap::MakeMask(CDC* pDC) {

@@ -328,13 +328,7 @@ void CTavorinView::Disconnect() {
 
 void CTavorinView::OnPaint() {
     CPaintDC dc(this);
-    if (m_bmpSkin.IsLoaded()) {
-        CDC memDC;
-        memDC.CreateCompatibleDC(&dc);
-        CBitmap* old = memDC.SelectObject(&m_bmpSkin);
-        dc.BitBlt(0, 0, kSkinWidth, kSkinHeight, &memDC, 0, 0, SRCCOPY);
-        memDC.SelectObject(old);
-    } else {
+    if (!dc.DrawBitmap(0, 0, kSkinWidth, kSkinHeight, &m_bmpSkin)) {
         dc.FillSolidRect(CRect(0, 0, kSkinWidth, kSkinHeight), RGB(30, 34, 40));
         dc.FillSolidRect(kVideoArea, kBlack);
     }
@@ -356,11 +350,7 @@ void CTavorinView::DrawLogo() {
         return;
     }
     CClientDC dc(this);
-    CDC memDC;
-    memDC.CreateCompatibleDC(&dc);
-    CBitmap* old = memDC.SelectObject(&m_hLogo);
-    dc.BitBlt(kLogoPos.x, kLogoPos.y, kLogoSize.cx, kLogoSize.cy, &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(old);
+    dc.DrawBitmap(kLogoPos.x, kLogoPos.y, kLogoSize.cx, kLogoSize.cy, &m_hLogo);
 }
 
 void CTavorinView::OnDestroy() {

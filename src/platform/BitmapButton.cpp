@@ -14,16 +14,9 @@ BOOL CBitmapButton::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT
 void CBitmapButton::OnPaint() {
     CPaintDC dc(this);
     CBitmap& face = m_bShownPressed && m_bmpPressed.IsLoaded() ? m_bmpPressed : m_bmpNormal;
-    if (!face.IsLoaded()) {
-        return;
-    }
-    CDC memDC;
-    memDC.CreateCompatibleDC(&dc);
-    CBitmap* old = memDC.SelectObject(&face);
     CRect rect;
     GetClientRect(&rect);
-    dc.BitBlt(0, 0, rect.Width(), rect.Height(), &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(old);
+    dc.DrawBitmap(0, 0, rect.Width(), rect.Height(), &face);
 }
 
 void CBitmapButton::SetPressed(bool pressed) {

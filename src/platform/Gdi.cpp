@@ -377,6 +377,18 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int
     return TRUE;
 }
 
+BOOL CDC::DrawBitmap(int x, int y, int width, int height, CBitmap* pBitmap) {
+    if (pBitmap == nullptr || !pBitmap->IsLoaded()) {
+        return FALSE;
+    }
+    CDC memDC;
+    memDC.CreateCompatibleDC(this);
+    CBitmap* old = memDC.SelectObject(pBitmap);
+    const BOOL done = BitBlt(x, y, width, height, &memDC, 0, 0, SRCCOPY);
+    memDC.SelectObject(old);
+    return done;
+}
+
 int CDC::DrawText(const std::string& text, CRect* pRect, UINT format) {
     if (!m_surface || pRect == nullptr) {
         return 0;

@@ -132,6 +132,9 @@ public:
     void FillRect(const CRect& rect, const CBrush* pBrush);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
     BOOL BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int ySrc, DWORD rop);
+    // Copies width x height from the bitmap's top-left corner to (x, y) through a memory
+    // context selected with it, as SRCCOPY.
+    BOOL DrawBitmap(int x, int y, int width, int height, CBitmap* pBitmap);
 
     // Text in the selected font and colours; returns the height of the text drawn.
     int DrawText(const std::string& text, CRect* pRect, UINT format);
