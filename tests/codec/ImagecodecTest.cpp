@@ -260,6 +260,23 @@ TEST(ImagecodecDecode, PixelsMatchTheLibraryRowsFlipped) {
     }
 }
 
+// A holder takes the decoded picture; the decoder's next picture must not touch it.
+TEST(ImagecodecDecode, HolderKeepsItsPictureWhileTheDecoderGoesOn) {
+    CJpegFrame decoder;
+    CJpegFrame holder;
+    ASSERT_EQ(DecodeBytes(decoder, MarkedJpeg(1, true)), 1);
+    const std::vector<BYTE> first(decoder.m_pBits, decoder.m_pBits + decoder.m_bih.biSizeImage);
+    holder.TakePicture(decoder);
+    EXPECT_EQ(holder.m_bih.biSizeImage, first.size());
+    EXPECT_EQ(holder.m_bEvenField, 0);
+    const BYTE* kept = holder.m_pBits;
+    ASSERT_EQ(DecodeBytes(decoder, MarkedJpeg(3, false)), 3);
+    EXPECT_NE(decoder.m_pBits, kept);
+    EXPECT_EQ(holder.m_pBits, kept);
+    EXPECT_EQ(std::vector<BYTE>(kept, kept + first.size()), first);
+    EXPECT_EQ(holder.ReadChannelMark(2), 1);
+}
+
 TEST(ImagecodecDecode, GreyPictureBecomesBlueGreenRed) {
     const Bytes jpeg = fixtures::MakeJpeg(fixtures::MakeScene(200, 50), 85, TJSAMP_GRAY);
     const BgrImage reference = fixtures::DecodeReference(jpeg);
