@@ -47,9 +47,7 @@ void CStaticButton::CancelPress() {
     }
     m_bPressed = FALSE;
     if (m_nMode == kModeMomentary) {
-        SetImage(kFaceUp);
-        PostToParent(kMsgButtonPress, static_cast<WPARAM>(m_nIndex), 0);
-        m_bCheck = FALSE;
+        ReleaseMomentary();
     } else {
         SetImage(m_bCheck ? kFaceOn : kFaceOff);
     }
@@ -101,9 +99,7 @@ void CStaticButton::Release() {
     }
     m_bPressed = FALSE;
     if (m_nMode == kModeMomentary) {
-        SetImage(kFaceUp);
-        PostToParent(kMsgButtonPress, static_cast<WPARAM>(m_nIndex), 0);
-        m_bCheck = FALSE;
+        ReleaseMomentary();
     } else {
         SetImage(m_bCheck ? kFaceOff : kFaceOn);
     }
@@ -124,6 +120,13 @@ void CStaticButton::OnDestroy() {
         bitmap.DeleteObject();
     }
     CStatic::OnDestroy();
+}
+
+// A momentary button comes up: the parent hears the release.
+void CStaticButton::ReleaseMomentary() {
+    SetImage(kFaceUp);
+    PostToParent(kMsgButtonPress, static_cast<WPARAM>(m_nIndex), 0);
+    m_bCheck = FALSE;
 }
 
 void CStaticButton::PostToParent(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -53,6 +53,7 @@ protected:
 
 private:
     void Release();
+    void ReleaseMomentary();
     void PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
 
     CBitmap m_hBitmap[kFaceCount];

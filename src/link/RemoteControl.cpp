@@ -226,7 +226,13 @@ void CRemoteControl::BuildPacket(BYTE code, int headerLength) {
         break;
     }
     std::memcpy(SendDataBuf.get() + headerLength, payload, static_cast<std::size_t>(payloadLength));
+    if (CaptureLogOn()) {
+        LogSentPacket(code, payload);
+    }
+    SendRaw(SendDataBuf.get(), headerLength + payloadLength);
+}
 
+void CRemoteControl::LogSentPacket(BYTE code, const BYTE* payload) {
     char line[160];
     const DVR_PACKET_HEADER header = ReadPacketHeader(SendDataBuf.get());
     int n = std::snprintf(line, sizeof(line), "[TAVORIN] dwCommand:%0x dwStructSize:%ld",
@@ -261,7 +267,6 @@ void CRemoteControl::BuildPacket(BYTE code, int headerLength) {
         break;
     }
     WriteCaptureLog(line, std::min<int>(n, sizeof(line) - 1));
-    SendRaw(SendDataBuf.get(), headerLength + payloadLength);
 }
 
 // One send; what the socket does not take is not retried: a dead connection shows up as
@@ -490,9 +495,12 @@ void CRemoteControl::OnSocketReceive() {
     }
     m_nRecvLen = carried + got;
     m_nCarry = 0;
-    char line[64];
-    const int n = std::snprintf(line, sizeof(line), "### receive Movie data size ### = %d", got);
-    WriteCaptureLog(line, n);
+    if (CaptureLogOn()) {
+        char line[64];
+        const int n =
+            std::snprintf(line, sizeof(line), "### receive Movie data size ### = %d", got);
+        WriteCaptureLog(line, n);
+    }
     m_bInReceive = true;
     ParseReceived();
     m_bInReceive = false;
@@ -586,10 +594,12 @@ int CRemoteControl::ParsePacket() {
     if (kind != DVR_CHUNK_PACKET) {
         return 0;
     }
-    char line[80];
-    const int n = std::snprintf(line, sizeof(line), "dwCommand:%0x dwStructSize:%ld",
-                                header.dwCommand, static_cast<long>(header.dwStructSize));
-    WriteCaptureLog(line, n);
+    if (CaptureLogOn()) {
+        char line[80];
+        const int n = std::snprintf(line, sizeof(line), "dwCommand:%0x dwStructSize:%ld",
+                                    header.dwCommand, static_cast<long>(header.dwStructSize));
+        WriteCaptureLog(line, n);
+    }
 
     switch (header.dwCommand) {
     case COMMAND_R_LOGIN:
@@ -964,12 +974,9 @@ void CRemoteControl::SendPtz(BYTE ptzType, BYTE camera, BYTE index, BYTE pressed
 
 // ---- capture log
 
-void CRemoteControl::WriteCaptureLog(const char* text, int length) {
-    if (text == nullptr || length <= 0) {
-        return;
-    }
-    // The log is on while its folder exists; looked at again at most once a second, as this
-    // runs for every chunk.
+// The log is on while its folder exists; looked at again at most once a second, as it is asked
+// for every chunk.
+bool CRemoteControl::CaptureLogOn() {
     const std::int64_t tick = platform::MessageLoop::Instance().Now();
     if (m_strCaptureFolder.empty() || tick - m_nCaptureCheckTick >= kCaptureCheckPeriod ||
         tick < m_nCaptureCheckTick) {
@@ -977,7 +984,11 @@ void CRemoteControl::WriteCaptureLog(const char* text, int length) {
         m_bCaptureOn = platform::IsDirectory(m_strCaptureFolder);
         m_nCaptureCheckTick = tick;
     }
-    if (!m_bCaptureOn) {
+    return m_bCaptureOn;
+}
+
+void CRemoteControl::WriteCaptureLog(const char* text, int length) {
+    if (text == nullptr || length <= 0 || !CaptureLogOn()) {
         return;
     }
     SYSTEMTIME now;

@@ -71,6 +71,8 @@ public:
 
     // The capture log: one file per clock minute, only when its folder exists.
     void WriteCaptureLog(const char* text, int length);
+    // Whether the capture log is written; callers skip formatting their lines when not.
+    bool CaptureLogOn();
 
     BYTE m_nVerifyVersionInfo = 2;
     BYTE m_nCurrentChannel = 0;
@@ -123,6 +125,7 @@ private:
     void FreeBuffers();
     void BuildPacket(BYTE code, int headerLength);
     void SendRaw(const BYTE* data, int length);
+    void LogSentPacket(BYTE code, const BYTE* payload);
     void RetryRequest(BYTE code);
     void TryReconnect();
     void StartWatchdog();

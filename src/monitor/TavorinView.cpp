@@ -183,7 +183,7 @@ void CTavorinView::DrawChannel(int channel, CDC* pDC) {
                     m_pChannelBits[channel], srcX, srcY, bih.biWidth - srcX, srcH, DDF_NOTKEYFRAME);
         DrawPaneFrame(dc, pane);
     }
-    if (m_pRemoteControl != nullptr) {
+    if (m_pRemoteControl != nullptr && m_pRemoteControl->CaptureLogOn()) {
         char line[64];
         const int n = std::snprintf(line, sizeof(line), "[BMP] Channel:%d, wl:%d wh:%d", channel,
                                     LOBYTE(m_wSelChannel), HIBYTE(m_wSelChannel));
