@@ -4,6 +4,7 @@
 #include "archive/ArchiveDlg.h"
 #include "codec/Imagecodec.h"
 #include "link/DvrPacket.h"
+#include "link/EventFile.h"
 #include "link/MySocket.h"
 #include "monitor/TavorinView.h"
 #include "platform/Clock.h"
@@ -22,7 +23,6 @@ constexpr const char kLogRetry[] = "\xB9\xD9\xBA\xB8";                         /
 constexpr const char kLogReconnect[] = "\r\n\xC0\xE7\xC1\xA2\xBC\xD3";         // "reconnect"
 constexpr const char kLogStampFormat[] = "\r\n[%02d\xBA\xD0 %02d\xC3\xCA %d]"; // minute, second
 constexpr const char kCaptureFolder[] = "/LogFile";
-constexpr const char kEventFileName[] = "AlarmEvent.am";
 
 constexpr BYTE kActionStop = 0;
 // Trace numbers of the live and playback checks of a picture that came in one chunk.
@@ -872,7 +872,8 @@ void CRemoteControl::HandOverPlayback(BOOL bFirst) {
 
 void CRemoteControl::StoreEventFile() {
     m_byLastCommand = m_byPrevCommand;
-    if (std::FILE* file = std::fopen(kEventFileName, "wb")) {
+    EnsureEventFileFolder();
+    if (std::FILE* file = std::fopen(EventFilePath().c_str(), "wb")) {
         std::fwrite(m_pImageDataBuf.get(), 1, static_cast<std::size_t>(m_nImageSize), file);
         std::fclose(file);
     }

@@ -6,6 +6,7 @@
 #include "config/ReportDlg.h"
 #include "config/SettingDlg.h"
 #include "link/DvrPacket.h"
+#include "link/EventFile.h"
 #include "link/RemoteControl.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
@@ -323,7 +324,7 @@ void CTavorinView::Disconnect() {
     m_btnConnect[1].EnableWindow(TRUE);
     m_btnConnect[1].SetCheck(TRUE);
     m_btnConnect[0].SetCheck(FALSE);
-    std::remove(kEventFile);
+    std::remove(EventFilePath().c_str());
 }
 
 void CTavorinView::OnPaint() {
@@ -358,7 +359,7 @@ void CTavorinView::OnDestroy() {
     if (m_pRemoteControl != nullptr) {
         m_pRemoteControl->Disconnect(TRUE);
     }
-    std::remove(kEventFile);
+    std::remove(EventFilePath().c_str());
     if (m_hDrawDib != nullptr) {
         DrawDibClose(m_hDrawDib);
         m_hDrawDib = nullptr;

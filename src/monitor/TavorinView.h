@@ -26,7 +26,6 @@ public:
     static constexpr WORD kSelAllChannels = 0x0100;
     static constexpr CRect kVideoArea{35, 21, 635, 476};
     static constexpr const char* kLogoFile = "./logo/slogo.bmp";
-    static constexpr const char* kEventFile = "AlarmEvent.am";
 
     // Connection states.
     static constexpr BYTE kStateWaiting = 0;

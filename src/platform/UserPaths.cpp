@@ -36,6 +36,10 @@ std::string StateDir() {
     return EnvOr("XDG_STATE_HOME", HomeDir() + "/.local/state") + "/Tavorin";
 }
 
+std::string CacheDir() {
+    return EnvOr("XDG_CACHE_HOME", HomeDir() + "/.cache") + "/Tavorin";
+}
+
 std::string RuntimeDir() {
     return EnvOr("XDG_RUNTIME_DIR", "");
 }

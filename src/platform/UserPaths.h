@@ -9,6 +9,8 @@ namespace platform {
 std::string ConfigDir();
 // $XDG_STATE_HOME/Tavorin (default ~/.local/state/Tavorin): the capture log folder lives here.
 std::string StateDir();
+// $XDG_CACHE_HOME/Tavorin (default ~/.cache/Tavorin): files that live for one connection.
+std::string CacheDir();
 // The user's home folder: the default record folder.
 std::string HomeDir();
 // $XDG_RUNTIME_DIR, or empty when unset.

@@ -4,12 +4,15 @@
 
 #include "support/JpegFixtures.h"
 
+#include "link/EventFile.h"
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -186,18 +189,26 @@ TEST_F(ReceiveTest, AlarmReportsOfChannelsOneToFourAreShown) {
 }
 
 TEST_F(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten) {
+    const std::filesystem::path cache =
+        std::filesystem::temp_directory_path() / ("tavorin-cache-" + std::to_string(getpid()));
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     link->m_byPrevCommand = SEND_LIVE;
     const Bytes events = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
-    std::ifstream in("AlarmEvent.am", std::ios::binary);
-    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), events);
+    EXPECT_EQ(EventFilePath(), (cache / "Tavorin" / "AlarmEvent.am").string());
+    {
+        std::ifstream in(EventFilePath(), std::ios::binary);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), events);
+    }
     EXPECT_EQ(archive->m_nEventFilesStored, 1);
     EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
 
-    std::filesystem::remove("AlarmEvent.am");
-    std::filesystem::create_directory("AlarmEvent.am");
+    std::filesystem::remove(EventFilePath());
+    std::filesystem::create_directory(EventFilePath());
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
     EXPECT_EQ(archive->m_nEventFilesStored, 2);
+    std::filesystem::remove_all(cache);
+    unsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(ReceiveTest, HugeAnnouncedBlockIsDroppedAndTheNextPacketStillArrives) {
