@@ -44,7 +44,7 @@ ALLOWED = {
     "wire": {"types", "wire"},
     "codec": {"types", "platform", "res", "codec"},
     "controls": {"types", "platform", "res", "controls"},
-    "config": {"types", "platform", "res", "config"},
+    "config": {"types", "platform", "res", "controls", "config"},
     "core": LEAF | {"wire", "core"},
     "app": LEAF | {"wire", "core", "app"},
     "main": {"types", "platform", "app"},
