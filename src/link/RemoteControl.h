@@ -101,6 +101,8 @@ public:
     int m_nRecvLen = 0;
     // Bytes at the start of m_pRecvBuf kept from the last read: a packet's beginning.
     int m_nCarry = 0;
+    // Bytes of the chunk being parsed that were carried from the read before.
+    int m_nJoined = 0;
     std::unique_ptr<BYTE[]> SendDataBuf;
     BYTE m_byPrevCommand = 0;
     std::unique_ptr<BYTE[]> m_pImageDataBuf;

@@ -13,6 +13,12 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+constexpr int kMarkLength = static_cast<int>(sizeof(DVR_PACKET_MARK)) - 1;
+
+} // namespace
+
 void CRemoteControl::OnSocketReceive() {
     if (m_pSocket == nullptr || !m_pRecvBuf) {
         return;
@@ -25,7 +31,6 @@ void CRemoteControl::OnSocketReceive() {
         return;
     }
     m_nRecvLen = carried + got;
-    m_nCarry = 0;
     if (CaptureLogOn()) {
         char line[64];
         const int n =
@@ -42,8 +47,11 @@ void CRemoteControl::OnSocketReceive() {
 // part of a header. What follows a finished packet is parsed as a chunk of its own, from the next
 // "DVR PACKET" on; a header cut short waits for the next read.
 void CRemoteControl::ParseReceived() {
+    m_nJoined = m_nCarry;
+    m_nCarry = 0;
     while (m_pRecvBuf && m_nRecvLen > 0) {
         const int used = ParsePacket();
+        m_nJoined = 0;
         if (!m_pRecvBuf) {
             return; // the session ended while the packet was handled
         }
@@ -79,6 +87,13 @@ int CRemoteControl::ParsePacket() {
     std::memcpy(m_pHeaderBuf.get(), chunk,
                 static_cast<std::size_t>(std::min(m_nRecvLen, DVR_HEADER_SIZE)));
 
+    // A read may begin with the last bytes of the block being collected and go on with the next
+    // header: those bytes finish the block.
+    if (m_nImageRecv < m_nImageSize &&
+        FindPacketMark(chunk, std::min(m_nRecvLen, DVR_HEADER_SIZE)) >=
+            m_nImageSize - m_nImageRecv) {
+        return ParseContinuation();
+    }
     if (!IsPacketStart(chunk, m_nRecvLen)) {
         return ParseContinuation();
     }
@@ -91,6 +106,19 @@ int CRemoteControl::ParsePacket() {
     }
     if (kind != DVR_CHUNK_PACKET) {
         return 0;
+    }
+    // A header whose remainder never came is followed by the next packet's bytes: resynchronise
+    // at a mark that starts inside the first 60 bytes, or, for a header joined from two reads,
+    // at the next mark when it announces a size no packet has.
+    const int first = FindPacketMark(chunk, DVR_HEADER_SIZE);
+    const int window = std::min(m_nRecvLen, DVR_PACKET_SIZE + kMarkLength - 1);
+    const int next = FindPacketMark(chunk + first + 1, window - first - 1);
+    if (next >= 0) {
+        return first + 1 + next;
+    }
+    if (m_nJoined > 0 && (header.dwStructSize < static_cast<DWORD>(DVR_PACKET_SIZE) ||
+                          DataBlockSize(header.dwStructSize) > static_cast<DWORD>(kMaxBlockSize))) {
+        return first + 1;
     }
     if (CaptureLogOn()) {
         char line[80];

@@ -118,6 +118,47 @@ TEST_F(ReceiveTest, PacketsCutAnywhereByTheReadsAllArrive) {
     EXPECT_EQ(view.drawn, (std::vector<int>{0, 1, 2, 3, 2}));
 }
 
+// However the reads cut a stream, every complete packet is handled: also where a read starts
+// with the last few bytes of a picture and goes on with the next header.
+TEST_F(ReceiveTest, SeededRandomCutsOfFourHundredPicturesDeliverAll) {
+    Bytes packets[4];
+    for (int c = 0; c < 4; ++c) {
+        packets[c] = Live(c, Picture(c));
+    }
+    Bytes stream;
+    std::vector<int> sent;
+    std::mt19937 random(413);
+    for (int i = 0; i < 400; ++i) {
+        const int c = static_cast<int>(random() % 4);
+        stream.insert(stream.end(), packets[c].begin(), packets[c].end());
+        sent.push_back(c);
+    }
+    for (std::size_t at = 0; at < stream.size();) {
+        const std::size_t step = 1 + random() % (kChunk - DVR_PACKET_SIZE);
+        Feed(Slice(stream, at, at + step));
+        at += step;
+    }
+    EXPECT_EQ(view.drawn, sent);
+}
+
+// A header fragment that never gets its remainder must not take the next packet as its tail.
+TEST_F(ReceiveTest, LostHeaderRemainderResynchronisesAtTheNextPacket) {
+    const Bytes cutOff = Live(2, Picture(2));
+    const Bytes stop = RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1});
+    const Bytes next = Live(1, Picture(1));
+    for (const std::size_t fragment : {4u, 12u, 27u, 28u, 40u, 59u}) {
+        SCOPED_TRACE(fragment);
+        view.drawn.clear();
+        link->m_bStopPending = TRUE;
+        Feed(Slice(cutOff, 0, fragment));
+        Bytes chunk = stop;
+        chunk.insert(chunk.end(), next.begin(), next.end());
+        Feed(chunk);
+        EXPECT_FALSE(link->m_bStopPending);
+        EXPECT_EQ(view.drawn, (std::vector<int>{1}));
+    }
+}
+
 TEST_F(ReceiveTest, SmallPictureInOneChunkIsNotShown) {
     Bytes jpeg = fixtures::MakeJpeg(fixtures::BgrImage(64, 16, fixtures::kWhite), 50);
     ASSERT_LT(jpeg.size(), 3072u);

@@ -65,7 +65,6 @@ void ViewFixture::Feed(const fixtures::Bytes& chunk) {
               static_cast<std::size_t>(CRemoteControl::kRecvBufSize));
     std::memcpy(link->m_pRecvBuf.get() + carried, chunk.data(), chunk.size());
     link->m_nRecvLen = carried + static_cast<int>(chunk.size());
-    link->m_nCarry = 0;
     link->ParseReceived();
 }
 
