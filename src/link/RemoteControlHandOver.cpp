@@ -92,7 +92,8 @@ void CRemoteControl::HandOverLive(BOOL bFirst) {
     std::memcpy(m_pDecodeBuf.get(), m_pImageDataBuf.get(), static_cast<std::size_t>(m_nImageSize));
     m_nDecodeChannel = m_pLiveDecoder->Decode(m_pDecodeBuf.get(), m_nImageSize, m_bNoCheckJpeg);
     TRACE("m_nCurrentChannel :%d m_nDecodeChannel:%d\r\n", m_nCurrentChannel, m_nDecodeChannel);
-    if (m_bNoCheckJpeg) {
+    // Without the mark check the packet names the channel, but only for a picture that decoded.
+    if (m_bNoCheckJpeg && m_nDecodeChannel != CJpegFrame::kDecodeFailed) {
         m_nDecodeChannel = m_nCurrentChannel;
     }
     if (bFirst) {

@@ -4,10 +4,12 @@
 
 #include "support/JpegFixtures.h"
 
+#include "codec/Imagecodec.h"
 #include "link/EventFile.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -125,6 +127,8 @@ TEST_F(ReceiveTest, SeededRandomCutsOfFourHundredPicturesDeliverAll) {
     for (int c = 0; c < 4; ++c) {
         packets[c] = Live(c, Picture(c));
     }
+    const Bytes alarm = RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {3, 0x01000000});
+    view.m_bUseAlertMode = TRUE;
     Bytes stream;
     std::vector<int> sent;
     std::mt19937 random(413);
@@ -132,6 +136,9 @@ TEST_F(ReceiveTest, SeededRandomCutsOfFourHundredPicturesDeliverAll) {
         const int c = static_cast<int>(random() % 4);
         stream.insert(stream.end(), packets[c].begin(), packets[c].end());
         sent.push_back(c);
+        if (i % 10 == 0) {
+            stream.insert(stream.end(), alarm.begin(), alarm.end());
+        }
     }
     for (std::size_t at = 0; at < stream.size();) {
         const std::size_t step = 1 + random() % (kChunk - DVR_PACKET_SIZE);
@@ -139,6 +146,9 @@ TEST_F(ReceiveTest, SeededRandomCutsOfFourHundredPicturesDeliverAll) {
         at += step;
     }
     EXPECT_EQ(view.drawn, sent);
+    EXPECT_EQ(std::count_if(view.statuses.begin(), view.statuses.end(),
+                            [](const auto& s) { return s.code == CTavorinView::kStatusAlarm; }),
+              40);
 }
 
 // A header fragment that never gets its remainder must not take the next packet as its tail.
@@ -157,6 +167,21 @@ TEST_F(ReceiveTest, LostHeaderRemainderResynchronisesAtTheNextPacket) {
         EXPECT_FALSE(link->m_bStopPending);
         EXPECT_EQ(view.drawn, (std::vector<int>{1}));
     }
+}
+
+// Without the mark check a failed decode must not be drawn: the decoder still holds the buffer
+// of an earlier, smaller picture, and the pane would read past it.
+TEST_F(ReceiveTest, WithoutTheMarkCheckAnUndecodablePictureIsNeverDrawn) {
+    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_LOGIN, {1, 2})); // neither 0 nor 4 channels
+    ASSERT_TRUE(link->m_bNoCheckJpeg);
+    Feed(Live(0, fixtures::MakeJpeg(fixtures::MakeScene(320, 240), 30)));
+    Feed(Live(0, Picture(0)));
+    Feed(Live(1, Bytes(5000, 0x5A)));
+    EXPECT_EQ(view.drawn, (std::vector<int>{0, 0}));
+    EXPECT_EQ(view.m_pChannelBits[1], nullptr);
+    EXPECT_EQ(view.m_bihChannel[0].biWidth, 704);
+    view.Invalidate(); // a repaint draws every pane with a picture from its buffer again
+    view.UpdateWindow();
 }
 
 TEST_F(ReceiveTest, SmallPictureInOneChunkIsNotShown) {
@@ -272,15 +297,35 @@ TEST_F(ReceiveTest, HeaderChunkRulesForLengthAndType) {
     EXPECT_FALSE(link->m_bStopPending);
 }
 
-// Random and mutated chunks never make the link read or write outside its buffers, and its
-// counters always describe a block that fits them.
+// Random and mutated chunks never make the link read or write outside its buffers, its
+// counters always describe a block that fits them, and no pane is left with a picture header
+// larger than the buffer it draws from, with or without the mark check.
 TEST_F(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
     std::mt19937 random(20261212);
     const Bytes good = Live(1, Picture(1));
     const Bytes kinds[] = {
-        good, RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 1}, Picture(2)),
+        good,
+        RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 1}, Picture(2)),
         RecorderPacket("DVR PACKET1.0", COMMAND_R_EVENTLOG, {}, Bytes(300, 7)),
-        RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {2, 0x01000000})};
+        RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {2, 0x01000000}),
+        Live(0, fixtures::MakeJpeg(fixtures::MakeScene(320, 240), 30)),
+        Live(2, Bytes(5000, 0x5A))};
+    constexpr int kKinds = static_cast<int>(std::size(kinds));
+    const auto panesFitTheirBuffers = [&] {
+        for (int c = 0; c < CRemoteControl::kHolderCount; ++c) {
+            if (view.m_pChannelBits[c] == nullptr) {
+                continue;
+            }
+            const CJpegFrame* holder = link->m_pFrame[c];
+            const BITMAPINFOHEADER& bih = view.m_bihChannel[c];
+            if (view.m_pChannelBits[c] != holder->m_pBits ||
+                holder->BitsSize() < DibRowBytes(bih.biWidth, bih.biBitCount) *
+                                         static_cast<DWORD>(std::abs(bih.biHeight))) {
+                return false;
+            }
+        }
+        return true;
+    };
     view.m_bUseAlertMode = TRUE;
     archive->m_bArchiveActive = FALSE;
     for (int round = 0; round < 3000; ++round) {
@@ -297,12 +342,12 @@ TEST_F(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
             break;
         }
         case 1: { // a packet with a random announced size
-            chunk = Slice(kinds[random() % 4], 0, 60 + random() % 200);
+            chunk = Slice(kinds[random() % kKinds], 0, 60 + random() % 200);
             chunk = WithStructSize(chunk, static_cast<std::uint32_t>(random()));
             break;
         }
         default: { // a slice of a real packet with a few bytes flipped
-            const Bytes& source = kinds[random() % 4];
+            const Bytes& source = kinds[random() % kKinds];
             const std::size_t from = random() % 3 == 0 ? 0 : random() % source.size();
             chunk = Slice(source, from, from + 1 + random() % kChunk);
             for (int flips = static_cast<int>(random() % 4); flips > 0; --flips) {
@@ -313,10 +358,13 @@ TEST_F(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
         }
         link->m_byLastCommand = static_cast<BYTE>(std::array<int, 4>{2, 3, 4, 100}[random() % 4]);
         link->m_bStopPending = random() % 10 == 0;
+        link->m_bNoCheckJpeg = random() % 2 == 0;
+        chunk.resize(std::min<std::size_t>(chunk.size(), kChunk - link->m_nCarry));
         Feed(chunk);
         ASSERT_LE(0, link->m_nImageRecv);
         ASSERT_LE(link->m_nImageRecv, link->m_nImageSize);
         ASSERT_LE(link->m_nImageSize, link->m_nImageBufSize);
+        ASSERT_TRUE(panesFitTheirBuffers()) << "round " << round;
     }
 }
 
