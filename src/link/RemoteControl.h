@@ -20,6 +20,8 @@ class CRemoteControl : public CWnd {
 public:
     // Window timers.
     static constexpr UINT kTimerResponse = 101;
+    // The pause after an accepted login, before the stream is requested.
+    static constexpr UINT kTimerLoginPause = 102;
     static constexpr UINT kTimerStop = 103;
     static constexpr UINT kTimerReconnect = 104;
     static constexpr UINT kTimerWatchdog = 105;
@@ -28,10 +30,9 @@ public:
     static constexpr UINT kReconnectFastPeriod = 2000;
     static constexpr UINT kReconnectSlowPeriod = 5000;
     static constexpr UINT kWatchdogPeriod = 20000;
+    static constexpr UINT kLoginPauseMs = 200;
     // Posted by the socket when a connection attempt failed (first parameter 1).
     static constexpr UINT WM_LINK_CONNECT_FAILED = WM_USER + 1;
-    // Pause after an accepted login before the stream is requested.
-    static constexpr int kLoginPauseMs = 200;
     static constexpr int kRetriesBeforeReconnect = 3;
 
     // Buffer sizes.
@@ -117,6 +118,8 @@ public:
     WORD m_wStopCount = 0;
     char m_szVersion[16] = {};
     BOOL m_bNoCheckJpeg = FALSE;
+    // A login was sent and its reply has not come yet.
+    BOOL m_bAwaitingLogin = FALSE;
 
 protected:
     void OnTimer(UINT nIDEvent) override;
@@ -132,6 +135,7 @@ private:
     void RetryRequest(BYTE code);
     void TryReconnect();
     void StartWatchdog();
+    void RequestStream();
     // One handler per reply. Those of replies that may carry a data block return the bytes of
     // the chunk they used.
     void OnLoginReply();

@@ -52,6 +52,7 @@ std::vector<fixtures::ClientPacket> ViewFixture::LogIn(const char* version,
     EXPECT_EQ(login.command, COMMAND_LOGIN);
     recorder.Send(fixtures::RecorderPacket(version, COMMAND_R_LOGIN, {1, channelInfo}));
     Pump();
+    loop.Advance(CRemoteControl::kLoginPauseMs);
     return recorder.ReadAll();
 }
 
