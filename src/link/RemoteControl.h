@@ -41,6 +41,10 @@ public:
     // Largest data block accepted: far above any picture or event file; a larger announced
     // block is dropped instead of allocated.
     static constexpr int kMaxBlockSize = 16 * 1024 * 1024;
+    // Largest event log stored. Real logs hold a few thousand 10-byte records, tens of
+    // kilobytes; a megabyte leaves room for thirty times that and still bounds what a recorder
+    // can have written to disk.
+    static constexpr int kMaxEventLogSize = 1024 * 1024;
     static constexpr int kMinShownPictureSize = 3072;
     static constexpr int kHolderCount = 16;
     // A picture reply naming a channel above this is not handed over.
@@ -120,6 +124,8 @@ public:
     BOOL m_bNoCheckJpeg = FALSE;
     // A login was sent and its reply has not come yet.
     BOOL m_bAwaitingLogin = FALSE;
+    // An event log was asked for and its reply has not been stored yet.
+    BOOL m_bEventLogRequested = FALSE;
 
 protected:
     void OnTimer(UINT nIDEvent) override;

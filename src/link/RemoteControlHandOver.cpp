@@ -164,6 +164,7 @@ void CRemoteControl::HandOverPlayback(BOOL bFirst) {
 
 void CRemoteControl::StoreEventFile() {
     m_byLastCommand = m_byPrevCommand;
+    m_bEventLogRequested = FALSE;
     EnsureEventFileFolder();
     if (std::FILE* file = std::fopen(EventFilePath().c_str(), "wb")) {
         std::fwrite(m_pImageDataBuf.get(), 1, static_cast<std::size_t>(m_nImageSize), file);

@@ -264,9 +264,24 @@ int CRemoteControl::OnEventLogReply(const DVR_PACKET_HEADER& header) {
     if (m_bStopPending) {
         return DVR_PACKET_SIZE;
     }
+    // Only an answer to our own request is kept: a recorder cannot have a file written unasked.
+    // Its block, and whatever was being collected before it, is dropped.
+    if (!m_bEventLogRequested) {
+        ResetReceive();
+        ToggleActivity();
+        return DVR_PACKET_SIZE;
+    }
     CopyPayload();
     m_byLastCommand = SEND_EVENTLOG;
     SetResponseTimer(FALSE);
+    // A log larger than any recorder keeps is not collected: the request is answered with an
+    // empty file rather than the last one's events.
+    if (DataBlockSize(header.dwStructSize) > static_cast<DWORD>(kMaxEventLogSize)) {
+        ResetReceive();
+        StoreEventFile();
+        ToggleActivity();
+        return DVR_PACKET_SIZE;
+    }
     return CollectBlock(header);
 }
 

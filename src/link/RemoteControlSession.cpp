@@ -47,6 +47,7 @@ void CRemoteControl::OnConnected() {
     m_byReconnectTry = 0;
     AllocBuffers();
     m_bAwaitingLogin = TRUE;
+    m_bEventLogRequested = FALSE;
     SendCommand(SEND_LOGIN, TRUE);
 }
 

@@ -259,6 +259,7 @@ TEST_F(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten)
         std::filesystem::temp_directory_path() / ("tavorin-cache-" + std::to_string(getpid()));
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     link->m_byPrevCommand = SEND_LIVE;
+    link->m_bEventLogRequested = TRUE; // as the request leaves it
     const Bytes events = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
     EXPECT_EQ(EventFilePath(), (cache / "Tavorin" / "AlarmEvent.am").string());
@@ -271,8 +272,51 @@ TEST_F(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten)
 
     std::filesystem::remove(EventFilePath());
     std::filesystem::create_directory(EventFilePath());
+    link->m_bEventLogRequested = TRUE;
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
     EXPECT_EQ(archive->m_nEventFilesStored, 2);
+    std::filesystem::remove_all(cache);
+    unsetenv("XDG_CACHE_HOME");
+}
+
+// An event log is written only in answer to a request of ours, and only up to a bound; the
+// stream goes on either way.
+TEST_F(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
+    const std::filesystem::path cache =
+        std::filesystem::temp_directory_path() / ("tavorin-cache-" + std::to_string(getpid()));
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const Bytes events(40, 7);
+    struct Case {
+        bool requested;
+        std::uint32_t announced; // data block bytes
+        long stored;             // file size, -1 for no file
+        int told;
+    };
+    const Case cases[] = {{false, 40, -1, 0},
+                          {true, 40, 40, 1},
+                          {true, CRemoteControl::kMaxEventLogSize + 10u, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.announced);
+        std::filesystem::remove_all(cache);
+        archive->m_nEventFilesStored = 0;
+        view.drawn.clear();
+        link->m_byLastCommand = SEND_LIVE;
+        link->m_byPrevCommand = SEND_LIVE;
+        link->m_bEventLogRequested = c.requested ? TRUE : FALSE;
+        Bytes reply = RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events);
+        Feed(WithStructSize(reply, 60 + c.announced));
+        Feed(Bytes(2000, 0x11)); // more of the block, never collected beyond what was announced
+        Feed(Live(2, Picture(2)));
+        if (c.stored < 0) {
+            EXPECT_FALSE(std::filesystem::exists(EventFilePath()));
+        } else {
+            EXPECT_EQ(static_cast<long>(std::filesystem::file_size(EventFilePath())), c.stored);
+        }
+        EXPECT_EQ(archive->m_nEventFilesStored, c.told);
+        EXPECT_FALSE(link->m_bEventLogRequested);
+        EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
+        EXPECT_EQ(view.drawn, (std::vector<int>{2}));
+    }
     std::filesystem::remove_all(cache);
     unsetenv("XDG_CACHE_HOME");
 }
