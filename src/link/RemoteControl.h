@@ -45,6 +45,8 @@ public:
     // kilobytes; a megabyte leaves room for thirty times that and still bounds what a recorder
     // can have written to disk.
     static constexpr int kMaxEventLogSize = 1024 * 1024;
+    // Picture buffers above this size are given back once a block fits in it again.
+    static constexpr int kKeptImageBufSize = 1024 * 1024;
     static constexpr int kMinShownPictureSize = 3072;
     static constexpr int kHolderCount = 16;
     // A picture reply naming a channel above this is not handed over.
@@ -114,6 +116,8 @@ public:
     std::unique_ptr<BYTE[]> m_pDecodeBuf;
     int m_nImageSize = 0;
     int m_nImageRecv = 0;
+    // Bytes at the start of both picture buffers written since they were last cleared.
+    int m_nImageDirty = 0;
     BOOL m_bStopPending = FALSE;
     UINT m_nResponseTimer = 0;
     UINT m_nReconnectTimer = 0;
@@ -134,6 +138,8 @@ protected:
 
 private:
     void AllocBuffers();
+    // Replaces both picture buffers by zeroed ones of the given size.
+    void SizeImageBuffers(int size);
     void FreeBuffers();
     void BuildPacket(BYTE code, int headerLength);
     void SendRaw(const BYTE* data, int length);

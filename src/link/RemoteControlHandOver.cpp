@@ -176,25 +176,32 @@ void CRemoteControl::StoreEventFile() {
     ResetReceive();
 }
 
+// Only what was written since the last reset is cleared: a block of the largest size must not
+// cost every picture after it a clearing of its size.
 void CRemoteControl::ResetReceive() {
     m_nImageSize = 0;
     m_nImageRecv = 0;
     if (m_pImageDataBuf) {
-        std::memset(m_pImageDataBuf.get(), 0, static_cast<std::size_t>(m_nImageBufSize));
+        std::memset(m_pImageDataBuf.get(), 0, static_cast<std::size_t>(m_nImageDirty));
     }
     if (m_pDecodeBuf) {
-        std::memset(m_pDecodeBuf.get(), 0, static_cast<std::size_t>(m_nImageBufSize));
+        std::memset(m_pDecodeBuf.get(), 0, static_cast<std::size_t>(m_nImageDirty));
     }
+    m_nImageDirty = 0;
 }
 
 void CRemoteControl::GrowImageBuffers(int n) {
     if (m_nImageBufSize >= n) {
         return;
     }
+    SizeImageBuffers(n + 1);
+}
+
+void CRemoteControl::SizeImageBuffers(int size) {
     m_pImageDataBuf.reset();
     m_pDecodeBuf.reset();
-    m_nImageBufSize = n + 1;
-    m_pImageDataBuf = std::make_unique<BYTE[]>(static_cast<std::size_t>(m_nImageBufSize));
-    m_pDecodeBuf =
-        std::make_unique_for_overwrite<BYTE[]>(static_cast<std::size_t>(m_nImageBufSize));
+    m_nImageBufSize = size;
+    m_pImageDataBuf = std::make_unique<BYTE[]>(static_cast<std::size_t>(size));
+    m_pDecodeBuf = std::make_unique<BYTE[]>(static_cast<std::size_t>(size));
+    m_nImageDirty = 0;
 }

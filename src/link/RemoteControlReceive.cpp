@@ -179,6 +179,7 @@ int CRemoteControl::ParseContinuation() {
         std::memcpy(m_pImageDataBuf.get() + m_nImageRecv, m_pRecvBuf.get(),
                     static_cast<std::size_t>(take));
         m_nImageRecv += take;
+        m_nImageDirty = std::max(m_nImageDirty, m_nImageRecv);
         if (m_nImageRecv == m_nImageSize) {
             OnPictureComplete(FALSE);
         }
@@ -297,12 +298,15 @@ int CRemoteControl::CollectBlock(const DVR_PACKET_HEADER& header) {
         m_nImageSize = static_cast<int>(blockSize);
         if (m_nImageSize > m_nImageBufSize) {
             GrowImageBuffers(m_nImageSize);
+        } else if (m_nImageBufSize > kKeptImageBufSize && m_nImageSize <= kKeptImageBufSize) {
+            SizeImageBuffers(std::max(kRecvBufSize, m_nImageSize + 1));
         }
         m_nImageRecv = std::clamp(m_nRecvLen - DVR_PACKET_SIZE, 0, m_nImageSize);
         if (m_nImageRecv > 0) {
             std::memcpy(m_pImageDataBuf.get(), m_pRecvBuf.get() + DVR_PACKET_SIZE,
                         static_cast<std::size_t>(m_nImageRecv));
         }
+        m_nImageDirty = std::max(m_nImageDirty, m_nImageRecv);
         used += m_nImageRecv;
         if (m_nImageRecv == m_nImageSize && m_nImageSize != 0) {
             OnPictureComplete(TRUE);

@@ -330,6 +330,23 @@ TEST_F(ReceiveTest, HugeAnnouncedBlockIsDroppedAndTheNextPacketStillArrives) {
     EXPECT_EQ(view.drawn, (std::vector<int>{3}));
 }
 
+// After one block of the largest size, pictures of normal size bring the buffers back to theirs.
+TEST_F(ReceiveTest, BuffersGrownForOneHugeBlockAreGivenBack) {
+    Feed(WithStructSize(Live(0, Bytes(100, 0)), 60 + CRemoteControl::kMaxBlockSize));
+    EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kMaxBlockSize + 1);
+    Feed(Live(1, Picture(1)));
+    EXPECT_EQ(view.drawn, (std::vector<int>{1}));
+    EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kRecvBufSize);
+    const Bytes large =
+        WithStructSize(Live(2, Bytes(100, 0)), 60 + 2 * CRemoteControl::kKeptImageBufSize);
+    Feed(large);
+    link->Disconnect(FALSE);
+    PrepareBuffers(); // the next connection starts with buffers of the base size
+    EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kRecvBufSize);
+    Feed(Live(3, Picture(3)));
+    EXPECT_EQ(view.drawn, (std::vector<int>{1, 3}));
+}
+
 TEST_F(ReceiveTest, HeaderChunkRulesForLengthAndType) {
     const Bytes stop = RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1});
     link->m_bStopPending = TRUE;
