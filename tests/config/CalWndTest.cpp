@@ -3,10 +3,10 @@
 #include "config/CalWnd.h"
 #include "platform/Edges.h"
 #include "platform/MessageLoop.h"
-#include "platform/MouseTracking.h"
 #include "platform/SystemMetrics.h"
 #include "platform/WindowImage.h"
 #include "support/OleDateTimePrint.h"
+#include "support/RealInput.h"
 
 #include <gtest/gtest.h>
 
@@ -224,11 +224,12 @@ TEST_F(CalWndTest, DrawsEveryKindOfDay) {
     EXPECT_EQ(cal.GetStorePixel(186, 30), CCalWnd::kBackground);
 
     // A grey day under the mouse turns its text nearly black until the mouse leaves.
-    Mouse(WM_MOUSEMOVE, Centre(grey));
+    testinput::Move(cal, Centre(grey));
+    Pump();
     EXPECT_TRUE(grey->IsHover());
     EXPECT_GT(CountInCell(grey, CCalBtn::kTextOtherHover), 0);
     EXPECT_EQ(CountInCell(grey, CCalBtn::kTextOther), 0);
-    platform::NotifyMouseLeft(&cal);
+    testinput::Leave(cal);
     Pump();
     EXPECT_FALSE(grey->IsHover());
     EXPECT_GT(CountInCell(grey, CCalBtn::kTextOther), 0);
