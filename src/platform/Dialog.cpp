@@ -6,11 +6,11 @@
 #include "platform/MessageLoop.h"
 #include "platform/NativeWidget.h"
 #include "platform/Surface.h"
+#include "platform/WindowImage.h"
 
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
@@ -337,10 +337,5 @@ void CDialog::OnPaint() {
 }
 
 BOOL CDialog::SaveImage(const std::string& path) {
-    if (platform::WidgetOf(this) == nullptr) {
-        return FALSE;
-    }
-    platform::MessageLoop::Instance().ProcessPending();
-    return platform::WidgetOf(this)->grab().save(QString::fromStdString(path), "PNG") ? TRUE
-                                                                                      : FALSE;
+    return platform::SaveWindowImage(this, path);
 }
