@@ -27,6 +27,8 @@ public:
     // Takes over the other frame's picture (header and pixels) and gives it this frame's pixel
     // buffer in exchange, to be overwritten by its next picture. Cheaper than a copy.
     void TakePicture(CJpegFrame& other);
+    // Bytes allocated at m_pBits.
+    DWORD BitsSize() const { return m_dwBitsSize; }
 
     // Copies the stream into the work buffer, repairing its start and end markers; returns the
     // work buffer and sets nLen to the copy's length, or returns null for a stream that does not

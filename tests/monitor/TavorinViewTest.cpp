@@ -41,6 +41,7 @@ class ViewTest : public ViewFixture {
 protected:
     void Show(int channel, const SolidPicture& pic, BYTE evenField) {
         view.m_pChannelBits[channel] = pic.bits.data();
+        view.m_dwChannelBitsSize[channel] = static_cast<DWORD>(pic.bits.size());
         view.m_bihChannel[channel] = pic.bih;
         view.m_byEvenField[channel] = evenField;
         view.DrawChannel(channel, nullptr);
@@ -84,7 +85,9 @@ TEST_F(ViewTest, FieldPictureIsCroppedAndStretchedIntoItsPane) {
     const SolidPicture pic(320, 240);
     Show(0, pic, 1); // even field: source from (9,8), 311 x 231
     const CRect pane = view.m_crDrawRect[0];
-    EXPECT_EQ(GetGValue(At(pane.left, pane.top)), 77); // source row 8 at the top
+    // The top pane row covers source rows 8 and 9 in the ratio 225 : 6 (231 rows into 225):
+    // 77 x 0.974 + 99 x 0.026 = 78.
+    EXPECT_EQ(GetGValue(At(pane.left, pane.top)), 78);
     EXPECT_EQ(At(pane.left + 10, pane.top + 10), RGB(255, 0, 0));
     EXPECT_EQ(At(pane.right - 1, pane.bottom - 1), RGB(0, 0, 255));
     EXPECT_EQ(At(pane.left - 1, pane.top - 1), kWhite);
@@ -93,8 +96,8 @@ TEST_F(ViewTest, FieldPictureIsCroppedAndStretchedIntoItsPane) {
     EXPECT_EQ(At(edge - 1, pane.top + 10), RGB(255, 0, 0));
     EXPECT_EQ(At(edge + 1, pane.top + 10), RGB(0, 0, 255));
 
-    Show(1, pic, 0); // odd field: one line lower
-    EXPECT_EQ(GetGValue(At(view.m_crDrawRect[1].left, view.m_crDrawRect[1].top)), 99);
+    Show(1, pic, 0); // odd field: one line lower, rows 9 and 10 (99 and 0) give 96
+    EXPECT_EQ(GetGValue(At(view.m_crDrawRect[1].left, view.m_crDrawRect[1].top)), 96);
 }
 
 TEST_F(ViewTest, SingleLayoutForChannelTwoAndHiddenChannelsStoredNotDrawn) {
