@@ -2,11 +2,13 @@
 
 #include "platform/KeyMap.h"
 #include "platform/MessageLoop.h"
+#include "platform/MouseTracking.h"
 #include "platform/Surface.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -14,6 +16,8 @@
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -103,6 +107,13 @@ protected:
         Deliver(WM_MOUSEMOVE, event, Target(event));
     }
 
+    void leaveEvent(QEvent* event) override {
+        QWidget::leaveEvent(event);
+        if (m_owner != nullptr) {
+            platform::NotifyMouseLeft(m_owner);
+        }
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         if (m_owner == nullptr) {
             return;
@@ -113,16 +124,41 @@ protected:
             return;
         }
         const UINT vk = platform::VirtualKeyFromToolkit(event->key());
-        m_owner->SendMessage(WM_KEYDOWN, vk, 1);
+        const LPARAM repeat = event->isAutoRepeat() ? kKeyWasDown | 1 : 1;
+        m_owner->SendMessage(WM_KEYDOWN, vk, repeat);
         const QByteArray text = event->text().toUtf8();
         if (self && m_owner != nullptr && text.size() == 1) {
-            m_owner->SendMessage(WM_CHAR, static_cast<unsigned char>(text[0]), 1);
+            m_owner->SendMessage(WM_CHAR, static_cast<unsigned char>(text[0]), repeat);
         }
     }
 
+    // A held key repeats its press only; the release comes once, when the key comes up.
     void keyReleaseEvent(QKeyEvent* event) override {
-        if (m_owner != nullptr) {
+        if (m_owner != nullptr && !event->isAutoRepeat()) {
             m_owner->SendMessage(WM_KEYUP, platform::VirtualKeyFromToolkit(event->key()), 1);
+        }
+    }
+
+    // The toolkit hands a window's activation down to every widget in it.
+    bool event(QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) &&
+            m_owner != nullptr) {
+            m_owner->SendMessage(WM_ACTIVATE,
+                                 type == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE);
+        }
+        return QWidget::event(event);
+    }
+
+    void showEvent(QShowEvent*) override {
+        if (m_owner != nullptr) {
+            m_owner->SendMessage(WM_SHOWWINDOW, TRUE);
+        }
+    }
+
+    void hideEvent(QHideEvent*) override {
+        if (m_owner != nullptr) {
+            m_owner->SendMessage(WM_SHOWWINDOW, FALSE);
         }
     }
 
@@ -221,6 +257,7 @@ BOOL CWnd::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID,
     m_widget = CreateWidget(parentWidget);
     m_widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     m_widget->setWindowTitle(QString::fromStdString(title.empty() ? "Tavorin" : title));
+    m_widget->setToolTip(QString::fromStdString(m_toolTip));
     m_created = true;
     m_enabled = (dwStyle & WS_DISABLED) == 0;
     m_widget->setEnabled(m_enabled);
@@ -242,6 +279,7 @@ BOOL CWnd::DestroyWindow() {
         return FALSE;
     }
     m_destroying = true;
+    platform::ForgetMouseTracking(this);
     SendMessage(WM_DESTROY);
     const std::vector<CWnd*> children = m_children;
     for (CWnd* child : children) {
@@ -429,6 +467,13 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
     }
 }
 
+void CWnd::SetToolTip(const std::string& text) {
+    m_toolTip = text;
+    if (m_widget != nullptr) {
+        m_widget->setToolTip(QString::fromStdString(text));
+    }
+}
+
 void CWnd::SetCapture() {
     g_capture = this;
 }
@@ -516,6 +561,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
         OnEnable(static_cast<BOOL>(wParam));
         return 0;
+    case WM_ACTIVATE:
+        OnActivate(static_cast<UINT>(wParam));
+        return 0;
+    case WM_SHOWWINDOW:
+        OnShowWindow(static_cast<BOOL>(wParam));
+        return 0;
     case WM_CLOSE:
         OnClose();
         return 0;
@@ -556,6 +607,8 @@ BOOL CWnd::OnCommand(WPARAM, LPARAM) {
 }
 void CWnd::OnHScroll(UINT, UINT, CWnd*) {}
 void CWnd::OnEnable(BOOL) {}
+void CWnd::OnActivate(UINT) {}
+void CWnd::OnShowWindow(BOOL) {}
 void CWnd::OnClose() {
     DestroyWindow();
 }
