@@ -69,7 +69,7 @@ TEST_F(SimulatorTest, StalledRecorderIsAskedAgainReconnectedAndRecovers) {
     StartSimulator(faults);
     ConnectAndWatch();
     ASSERT_TRUE(simulator->WaitUntil([](const DvrSimCounters& c) { return c.bStalled; }, 10000));
-    loop.RunUntil([] { return false; }, 300); // what was on its way
+    loop.RunUntil([] { return false; }, 1000); // what was on its way, drawn at sanitizer speed
     view.statuses.clear();
     loop.Advance(5000);
     ASSERT_FALSE(view.statuses.empty());

@@ -137,13 +137,13 @@ TEST_F(ViewTest, RecorderClockStaysReadableInAQuadPane) {
     ChannelMarkPainter::Paint(image, 0, false);
     JpegEncoder encoder;
     const std::vector<BYTE> jpeg = encoder.Encode(image, 80);
-    CJpegFrame frame;
-    ASSERT_EQ(frame.Decode(jpeg.data(), static_cast<int>(jpeg.size()), FALSE), 0);
-    ASSERT_EQ(frame.m_bEvenField, 1);
-    view.m_pChannelBits[0] = frame.m_pBits;
-    view.m_dwChannelBitsSize[0] = frame.BitsSize();
-    view.m_bihChannel[0] = frame.m_bih;
-    view.m_byEvenField[0] = frame.m_bEvenField;
+    CJpegFrame picture;
+    ASSERT_EQ(picture.Decode(jpeg.data(), static_cast<int>(jpeg.size()), FALSE), 0);
+    ASSERT_EQ(picture.m_bEvenField, 1);
+    view.m_pChannelBits[0] = picture.m_pBits;
+    view.m_dwChannelBitsSize[0] = picture.BitsSize();
+    view.m_bihChannel[0] = picture.m_bih;
+    view.m_byEvenField[0] = picture.m_bEvenField;
     view.DrawChannel(0, nullptr);
 
     // The clock's label sits in the lower left corner of the picture.
@@ -154,7 +154,7 @@ TEST_F(ViewTest, RecorderClockStaysReadableInAQuadPane) {
             const COLORREF shown = At(pane.left + px, pane.top + py);
             const int levels[3] = {GetBValue(shown), GetGValue(shown), GetRValue(shown)};
             for (int b = 0; b < 3; ++b) {
-                const int expected = AreaMean(frame, 9, 8, 695, 231, pane, px, py, b);
+                const int expected = AreaMean(picture, 9, 8, 695, 231, pane, px, py, b);
                 worst = std::max(worst, std::abs(levels[b] - expected));
             }
         }

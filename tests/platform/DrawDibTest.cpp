@@ -103,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 127.5, 40},
                     PatternCase{"one column in three",
                                 [](int x, int) { return x % 3 == 0 ? 255 : 0; }, 85.0, 70},
-                    PatternCase{"flat", [](int, int) { return 200; }, 200.0, 2}),
-    [](const testing::TestParamInfo<PatternCase>& info) { return std::to_string(info.index); });
+                    PatternCase{"flat", [](int, int) { return 200; }, 200.0, 2}));
 
 // A single bright pixel anywhere in the crop still shows in the quad pane, at its place, with
 // at least its share of the pane pixels it falls into (a pane pixel covers about 2.3 x 1 source
