@@ -49,6 +49,7 @@ public:
     BOOL m_bArchiveActive = FALSE;
     BOOL m_bRecording = FALSE;
     const BYTE* m_pChannelBits[kChannelCount] = {};
+    DWORD m_dwChannelBitsSize[kChannelCount] = {}; // bytes of the buffer at m_pChannelBits
     BITMAPINFOHEADER m_bihChannel[kChannelCount] = {};
     BYTE m_byEvenField[kChannelCount] = {};
 
