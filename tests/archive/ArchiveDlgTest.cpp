@@ -209,8 +209,8 @@ TEST_F(ArchiveFixture, ReconnectionDuringPlaybackResumesIt) {
     Click(archive->m_btnPlay[3]);
     recorder.ReadAll();
     recorder.CloseClient();
-    // Unanswered twice, then the link reconnects and logs in again.
-    loop.Advance(15000);
+    // Asked again twice, given up after 15 s, then the link reconnects and logs in again.
+    loop.Advance(20000);
     ASSERT_TRUE(recorder.Accept());
     ASSERT_TRUE(loop.RunUntil([&] { return recorder.Pending() > 0; }));
     ClientPacket login;
