@@ -92,6 +92,8 @@ public:
     static constexpr int kPtzIndexCamDown = 14;
     static constexpr UINT kTimerClock = 100;
     static constexpr UINT kClockPeriod = 1000;
+    // Sent to the frame when full screen starts or ends (wParam: on); the frame moves itself.
+    static constexpr UINT WM_FRAME_FULL_SCREEN = WM_USER + 2;
 
     char m_szUserID[64] = {};
     char m_szPassword[32] = {};
