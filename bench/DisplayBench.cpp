@@ -16,6 +16,7 @@
 #include "platform/AppEnvironment.h"
 #include "platform/MessageLoop.h"
 #include "res/SkinResources.h"
+#include "support/StreamBench.h"
 
 #include <turbojpeg.h>
 
@@ -70,24 +71,6 @@ constexpr int kPaneWidth = 298;
 constexpr int kPaneHeight = 225;
 constexpr int kFfmpegPictures = 2400;
 constexpr int kFfmpegStartPictures = 240; // run alone to take ffmpeg's start-up cost out
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return 0;
-}
 
 // Pictures like the simulator's: four channels, both fields.
 std::vector<std::vector<BYTE>> Pictures() {
