@@ -114,7 +114,7 @@ TEST_P(CropTest, PictureIsCroppedIntoItsCell) {
     ASSERT_TRUE(memory.CreateCompatibleDC(&windowDC));
     memory.SelectObject(&expected);
     memory.DrawDib(CRect(0, 0, cell.Width(), cell.Height()), &pic.bih, pic.bits.data(),
-                   c.source.left, c.source.top, c.source.right, c.source.bottom);
+                   pic.bits.size(), c.source.left, c.source.top, c.source.right, c.source.bottom);
     int differing = 0;
     for (int y = 0; y < cell.Height(); ++y) {
         for (int x = 0; x < cell.Width(); ++x) {
