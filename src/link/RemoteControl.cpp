@@ -339,6 +339,9 @@ void CRemoteControl::OnLoginReply() {
     TRACE("m_nVerifyVersionInfo %02x\r\n", m_nVerifyVersionInfo);
     std::memcpy(m_pPayloadBuf.get(), m_pRecvBuf.get() + DVR_HEADER_SIZE, DVR_PAYLOAD_SIZE);
     const BYTE* payload = m_pPayloadBuf.get();
+    if (m_pView != nullptr) {
+        m_pView->OnLoginResult(LoginAccepted(payload) ? TRUE : FALSE);
+    }
     if (!LoginAccepted(payload)) {
         if (m_pView != nullptr) {
             m_pView->Disconnect();

@@ -30,6 +30,17 @@ platform::ModalHook& Hook() {
     return hook;
 }
 
+Qt::WindowFlags WindowFlagsOf(DWORD dwStyle) {
+    if ((dwStyle & WS_CAPTION) != WS_CAPTION) {
+        return Qt::Dialog | Qt::FramelessWindowHint;
+    }
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if ((dwStyle & WS_SYSMENU) != 0) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    return flags;
+}
+
 } // namespace
 
 namespace platform {
@@ -79,10 +90,11 @@ int CDialog::DoModal() {
         return -1;
     }
     if (const CDialogTemplate* dlgTemplate = GetTemplate()) {
-        // A caption without buttons, or no frame of the desktop's at all.
-        Widget()->setWindowFlags((dlgTemplate->dwStyle & WS_CAPTION) == WS_CAPTION
-                                     ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                     : Qt::Dialog | Qt::FramelessWindowHint);
+        // Exactly the frame the template asks for: a caption, with a close button only under a
+        // system menu, or no frame of the desktop's at all. Never minimise or maximise: the
+        // layout is fixed, and a minimised modal dialog hides the program's only live window.
+        Widget()->setWindowFlags(WindowFlagsOf(dlgTemplate->dwStyle));
+        Widget()->setFixedSize(size.cx, size.cy);
         MoveWindow(rect, FALSE);
         if (!CreateTemplateControls(*dlgTemplate)) {
             DestroyWindow();
