@@ -13,6 +13,7 @@
 #include "platform/DisplayMode.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "platform/UserPaths.h"
 #include "platform/WinApp.h"
 #include "res/Resource.h"
 
@@ -61,7 +62,7 @@ constexpr BYTE kPtzTypeThree = 3;
 
 CTavorinView::CTavorinView() : CFormView(IDD) {
     m_rcVideo = kVideoArea;
-    m_hLogo.LoadFromFile(kLogoFile);
+    m_hLogo.LoadFromFile(platform::FindLogoFile(kLogoFile));
 }
 
 CTavorinView::~CTavorinView() {

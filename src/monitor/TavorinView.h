@@ -25,7 +25,7 @@ public:
     static constexpr WORD kSplitQuad = 0x0401;
     static constexpr WORD kSelAllChannels = 0x0100;
     static constexpr CRect kVideoArea{35, 21, 635, 476};
-    static constexpr const char* kLogoFile = "./logo/slogo.bmp";
+    static constexpr const char* kLogoFile = "slogo.bmp";
 
     // Connection states.
     static constexpr BYTE kStateWaiting = 0;
