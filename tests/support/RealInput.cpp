@@ -156,4 +156,26 @@ void Deactivate(CWnd& wnd) {
     Settle();
 }
 
+std::string FrameOffers(const CWnd& wnd) {
+    const QWidget* window = wnd.Widget()->window();
+    const Qt::WindowFlags flags = window->windowFlags();
+    std::string offers = (flags & Qt::FramelessWindowHint) != 0 ? "frameless" : "title";
+    // Without the customising hint the desktop decorates as it likes: everything.
+    const bool bCustom = (flags & Qt::CustomizeWindowHint) != 0;
+    const auto Offer = [&](Qt::WindowType hint, const char* word) {
+        if (!bCustom || (flags & hint) != 0) {
+            offers += std::string(" ") + word;
+        }
+    };
+    if ((flags & Qt::FramelessWindowHint) == 0) {
+        Offer(Qt::WindowCloseButtonHint, "close");
+        Offer(Qt::WindowMinimizeButtonHint, "minimise");
+        Offer(Qt::WindowMaximizeButtonHint, "maximise");
+    }
+    if (window->minimumSize() != window->maximumSize()) {
+        offers += " resizable";
+    }
+    return offers;
+}
+
 } // namespace testinput

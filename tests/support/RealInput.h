@@ -36,4 +36,8 @@ std::string ToolTipAt(CWnd& wnd, CPoint point);
 // The desktop takes the activation away from wnd's top-level window.
 void Deactivate(CWnd& wnd);
 
+// What the desktop may offer on the frame of wnd's top-level window, as words in this order:
+// "frameless" or "title", then any of "close", "minimise", "maximise", "resizable".
+std::string FrameOffers(const CWnd& wnd);
+
 } // namespace testinput
