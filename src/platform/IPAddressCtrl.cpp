@@ -31,32 +31,36 @@ protected:
             // closes the field the digits were typed into, which may have moved on already.
             const bool fresh = field->text().isEmpty() || field->selectedText() == field->text();
             if (!fresh) {
-                MoveTo(m_nField + 1, false);
+                MoveTo(m_nField + 1, Place::kSelectAll);
             }
             return true;
         }
         if (key->key() == Qt::Key_Right && !field->hasSelectedText() &&
             field->cursorPosition() == field->text().size()) {
-            return MoveTo(m_nField + 1, false);
+            return MoveTo(m_nField + 1, Place::kAtStart);
         }
         if (key->key() == Qt::Key_Left && !field->hasSelectedText() &&
             field->cursorPosition() == 0) {
-            return MoveTo(m_nField - 1, true);
+            return MoveTo(m_nField - 1, Place::kAtEnd);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    bool MoveTo(int nField, bool bAtEnd) {
+    enum class Place { kSelectAll, kAtStart, kAtEnd };
+
+    bool MoveTo(int nField, Place place) {
         auto* target = m_frame->findChild<QLineEdit*>(QString::number(nField));
         if (target == nullptr) {
             return false;
         }
         target->setFocus();
-        if (bAtEnd) {
-            target->setCursorPosition(static_cast<int>(target->text().size()));
-        } else {
+        if (place == Place::kSelectAll) {
             target->selectAll();
+        } else {
+            target->deselect();
+            target->setCursorPosition(
+                place == Place::kAtEnd ? static_cast<int>(target->text().size()) : 0);
         }
         return true;
     }

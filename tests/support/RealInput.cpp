@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QListWidget>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 
 namespace testinput {
 namespace {
@@ -60,8 +62,13 @@ QString KeyText(UINT vk) {
     return QString();
 }
 
+// A person types into the active window.
 QWidget& KeyTarget(CWnd& wnd) {
-    QWidget* focus = WidgetOf(wnd).window()->focusWidget();
+    QWidget* window = WidgetOf(wnd).window();
+    if (!window->isActiveWindow()) {
+        QApplication::setActiveWindow(window);
+    }
+    QWidget* focus = window->focusWidget();
     return focus != nullptr ? *focus : WidgetOf(wnd);
 }
 
@@ -73,20 +80,38 @@ void SendKey(CWnd& wnd, QEvent::Type type, UINT vk, Qt::KeyboardModifiers modifi
     Settle();
 }
 
+// Mouse input enters at the top-level window, as the desktop delivers it: the toolkit finds
+// the widget under the pointer and keeps a pressed button's input with the widget it went down
+// on.
+struct WindowPoint {
+    QWindow* window;
+    QPoint point;
+};
+
+WindowPoint InWindow(CWnd& wnd, CPoint point) {
+    QWidget& widget = WidgetOf(wnd);
+    QWidget* top = widget.window();
+    Q_ASSERT(top->windowHandle() != nullptr);
+    return {top->windowHandle(), widget.mapTo(top, At(point))};
+}
+
 } // namespace
 
 void Press(CWnd& wnd, CPoint point) {
-    QTest::mousePress(&WidgetOf(wnd), Qt::LeftButton, Qt::NoModifier, At(point));
+    const WindowPoint at = InWindow(wnd, point);
+    QTest::mousePress(at.window, Qt::LeftButton, Qt::NoModifier, at.point);
     Settle();
 }
 
 void Release(CWnd& wnd, CPoint point) {
-    QTest::mouseRelease(&WidgetOf(wnd), Qt::LeftButton, Qt::NoModifier, At(point));
+    const WindowPoint at = InWindow(wnd, point);
+    QTest::mouseRelease(at.window, Qt::LeftButton, Qt::NoModifier, at.point);
     Settle();
 }
 
 void Move(CWnd& wnd, CPoint point) {
-    QTest::mouseMove(&WidgetOf(wnd), At(point));
+    const WindowPoint at = InWindow(wnd, point);
+    QTest::mouseMove(at.window, at.point);
     Settle();
 }
 
@@ -96,8 +121,8 @@ void Click(CWnd& wnd, CPoint point) {
 }
 
 void DoubleClick(CWnd& wnd, CPoint point) {
-    Click(wnd, point);
-    QTest::mouseDClick(&WidgetOf(wnd), Qt::LeftButton, Qt::NoModifier, At(point));
+    const WindowPoint at = InWindow(wnd, point);
+    QTest::mouseDClick(at.window, Qt::LeftButton, Qt::NoModifier, at.point);
     Settle();
 }
 
@@ -123,15 +148,22 @@ void KeyWithShift(CWnd& wnd, UINT vk) {
 }
 
 bool HasFocus(const CWnd& wnd) {
-    const QWidget* focus = QApplication::focusWidget();
     const QWidget* widget = wnd.Widget();
-    return focus != nullptr && widget != nullptr &&
-           (focus == widget || widget->isAncestorOf(focus));
+    const QWidget* focus = widget != nullptr ? widget->window()->focusWidget() : nullptr;
+    return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
 }
 
-std::string FocusName() {
-    const QWidget* focus = QApplication::focusWidget();
+std::string FocusName(const CWnd& wnd) {
+    const QWidget* focus = wnd.Widget()->window()->focusWidget();
     return focus != nullptr ? focus->objectName().toStdString() : std::string();
+}
+
+CPoint ListItemPoint(const CWnd& list, int nIndex) {
+    const auto* widget = qobject_cast<const QListWidget*>(list.Widget());
+    Q_ASSERT(widget != nullptr);
+    const QRect item = widget->visualItemRect(widget->item(nIndex));
+    const QPoint centre = widget->viewport()->mapTo(widget, item.center());
+    return CPoint(centre.x(), centre.y());
 }
 
 std::string ToolTipAt(CWnd& wnd, CPoint point) {
