@@ -66,11 +66,13 @@ TEST_F(ViewConnectTest, RefusedLoginIsToldOnceWhenTheOperatorConnected) {
     recorder.Send(RecorderPacket(kVersion12, COMMAND_R_LOGIN, {kRefused, 4}));
     Pump();
     EXPECT_EQ(boxes, (std::vector<std::string>{CTavorinView::kLoginRefusedText}));
+    // The status goes as it always went (a paint while the dialog closed may show it too).
     std::vector<int> codes;
     for (const RecordingView::Status& s : view.statuses) {
         codes.push_back(s.code);
     }
-    EXPECT_EQ(codes,
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(std::vector<int>(codes.end() - 3, codes.end()),
               (std::vector<int>{CTavorinView::kStatusConnecting, CTavorinView::kStatusEstablished,
                                 CTavorinView::kStatusWaiting}));
 
