@@ -27,7 +27,10 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
 constexpr const char* kFontFace = "Tahoma";
-constexpr int kSmallFontHeight = 12;
+// Tahoma bold's 12-pixel cell holds a 10-pixel character height. The substitute face on the
+// desktop is asked for that character height (a negative height), not for the cell: asked for
+// a 12-pixel cell it grows taller than Tahoma and loses rows to the panel's boxes.
+constexpr int kSmallFontHeight = -10;
 constexpr int kSmallFontWidth = 5;
 constexpr int kLargeFontHeight = 16;
 
