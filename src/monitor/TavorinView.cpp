@@ -1,7 +1,5 @@
 #include "monitor/TavorinView.h"
 
-#include "app/MainFrm.h"
-#include "app/Tavorin.h"
 #include "archive/ArchiveDlg.h"
 #include "config/ReportDlg.h"
 #include "config/SettingDlg.h"
@@ -709,8 +707,8 @@ void CTavorinView::SetFullScreen(BOOL bOn, BOOL bArchive) {
         m_bDisplayChanged = FALSE;
     }
     if (!bArchive) {
-        if (auto* frame = dynamic_cast<CMainFrame*>(GetParent())) {
-            frame->SetFullScreenLayout(bOn);
+        if (GetParent() != nullptr) {
+            GetParent()->SendMessage(WM_FRAME_FULL_SCREEN, static_cast<WPARAM>(bOn));
         }
     } else if (m_pArchiveDlg != nullptr) {
         m_pArchiveDlg->PlaceWindow(bOn);
@@ -770,8 +768,8 @@ void CTavorinView::OnLButtonDown(UINT, CPoint) {
 
 void CTavorinView::OnLButtonDblClk(UINT, CPoint point) {
     if (kAboutArea.PtInRect(point)) {
-        if (auto* app = dynamic_cast<CTavorinApp*>(AfxGetApp())) {
-            app->OnAppAbout();
+        if (AfxGetApp() != nullptr) {
+            AfxGetApp()->OnCommand(ID_APP_ABOUT);
         }
     }
     if (m_byConnectState != kStateConnected) {

@@ -111,6 +111,8 @@ public:
     static constexpr const char* kSettingsNotSavedText =
         "The settings could not be saved. Connecting to the chosen site anyway.";
     static constexpr const char* kMessageCaption = "Tavorin";
+    // Sent to the frame when full screen starts or ends (wParam: on); the frame moves itself.
+    static constexpr UINT WM_FRAME_FULL_SCREEN = WM_USER + 2;
 
     char m_szUserID[64] = {};
     char m_szPassword[32] = {};
