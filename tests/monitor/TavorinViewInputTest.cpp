@@ -80,33 +80,36 @@ TEST_P(PtzEndTest, HeldPtzKeyEndsWithExactlyOneStop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, PtzEndTest,
-    testing::Values(
-        EndCase{"ReleasedOverTheVideo", kPanLeft,
-                [](ViewInputTest& t) {
-                    testinput::Release(static_cast<PtzEndTest&>(t).View(), CPoint(300, 200));
-                }},
-        EndCase{"ZoomReleasedOverAnotherKey", kZoomIn,
-                [](ViewInputTest& t) {
-                    RecordingView& v = static_cast<PtzEndTest&>(t).View();
-                    testinput::Move(v, t.Over(v.m_btnSplit[0]));
-                    testinput::Release(v, t.Over(v.m_btnSplit[0]));
-                }},
-        EndCase{
-            "WindowDeactivated", kPanLeft,
-            [](ViewInputTest& t) { testinput::Deactivate(static_cast<PtzEndTest&>(t).View()); }},
-        EndCase{"WindowHidden", kZoomIn,
-                [](ViewInputTest& t) { static_cast<PtzEndTest&>(t).Frame().ShowWindow(SW_HIDE); }},
-        EndCase{"Disconnect", kPanLeft,
-                [](ViewInputTest& t) {
-                    static_cast<PtzEndTest&>(t).View().SendMessage(WM_COMMAND,
-                                                                   CTavorinView::IDC_DISCONNECT);
-                }},
-        EndCase{"Exit", kZoomIn,
-                [](ViewInputTest& t) {
-                    static_cast<PtzEndTest&>(t).View().SendMessage(WM_COMMAND,
-                                                                   CTavorinView::IDC_EXIT);
-                }}),
-    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    testing::Values(EndCase{"ReleasedOverTheVideo", kPanLeft,
+                            [](ViewInputTest& test) {
+                                testinput::Release(static_cast<PtzEndTest&>(test).View(),
+                                                   CPoint(300, 200));
+                            }},
+                    EndCase{"ZoomReleasedOverAnotherKey", kZoomIn,
+                            [](ViewInputTest& test) {
+                                RecordingView& v = static_cast<PtzEndTest&>(test).View();
+                                testinput::Move(v, test.Over(v.m_btnSplit[0]));
+                                testinput::Release(v, test.Over(v.m_btnSplit[0]));
+                            }},
+                    EndCase{"WindowDeactivated", kPanLeft,
+                            [](ViewInputTest& test) {
+                                testinput::Deactivate(static_cast<PtzEndTest&>(test).View());
+                            }},
+                    EndCase{"WindowHidden", kZoomIn,
+                            [](ViewInputTest& test) {
+                                static_cast<PtzEndTest&>(test).Frame().ShowWindow(SW_HIDE);
+                            }},
+                    EndCase{"Disconnect", kPanLeft,
+                            [](ViewInputTest& test) {
+                                static_cast<PtzEndTest&>(test).View().SendMessage(
+                                    WM_COMMAND, CTavorinView::IDC_DISCONNECT);
+                            }},
+                    EndCase{"Exit", kZoomIn,
+                            [](ViewInputTest& test) {
+                                static_cast<PtzEndTest&>(test).View().SendMessage(
+                                    WM_COMMAND, CTavorinView::IDC_EXIT);
+                            }}),
+    [](const testing::TestParamInfo<EndCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ViewInputTest, HeldArrowKeySteersUntilItComesUp) {
     LogIn();
