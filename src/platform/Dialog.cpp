@@ -4,12 +4,13 @@
 #include "platform/DataExchange.h"
 #include "platform/DialogTemplate.h"
 #include "platform/MessageLoop.h"
+#include "platform/NativeWidget.h"
 #include "platform/Surface.h"
+#include "platform/WindowImage.h"
 
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
@@ -93,8 +94,8 @@ int CDialog::DoModal() {
         // Exactly the frame the template asks for: a caption, with a close button only under a
         // system menu, or no frame of the desktop's at all. Never minimise or maximise: the
         // layout is fixed, and a minimised modal dialog hides the program's only live window.
-        Widget()->setWindowFlags(WindowFlagsOf(dlgTemplate->dwStyle));
-        Widget()->setFixedSize(size.cx, size.cy);
+        platform::WidgetOf(this)->setWindowFlags(WindowFlagsOf(dlgTemplate->dwStyle));
+        platform::WidgetOf(this)->setFixedSize(size.cx, size.cy);
         MoveWindow(rect, FALSE);
         if (!CreateTemplateControls(*dlgTemplate)) {
             DestroyWindow();
@@ -107,8 +108,8 @@ int CDialog::DoModal() {
     if (OnInitDialog()) {
         FocusFirstTabStop();
     }
-    if (Widget() != nullptr) {
-        Widget()->setWindowModality(Qt::ApplicationModal);
+    if (platform::WidgetOf(this) != nullptr) {
+        platform::WidgetOf(this)->setWindowModality(Qt::ApplicationModal);
     }
     ShowWindow(SW_SHOW);
     platform::MessageLoop& loop = platform::MessageLoop::Instance();
@@ -137,7 +138,7 @@ BOOL CDialog::CreateTemplateControls(const CDialogTemplate& dlgTemplate) {
     m_baseUnits = m_fontDialog.GetAverageCharSize();
     CWnd::SetFont(&m_fontDialog, FALSE);
     // Every toolkit control inherits the dialog's font.
-    Widget()->setFont(m_fontDialog.Spec()->font);
+    platform::WidgetOf(this)->setFont(m_fontDialog.Spec()->font);
 
     m_boundControls.clear();
     CDataExchange collect(this, FALSE, TRUE);
@@ -298,27 +299,29 @@ void CDialog::FocusFirstTabStop() {
 }
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
-    if (pWndCtrl == nullptr || pWndCtrl->Widget() == nullptr) {
+    if (pWndCtrl == nullptr || platform::WidgetOf(pWndCtrl) == nullptr) {
         return;
     }
-    pWndCtrl->Widget()->setFocus(Qt::TabFocusReason);
-    if (auto* edit = dynamic_cast<QLineEdit*>(pWndCtrl->Widget()->focusProxy() != nullptr
-                                                  ? pWndCtrl->Widget()->focusProxy()
-                                                  : pWndCtrl->Widget())) {
+    platform::WidgetOf(pWndCtrl)->setFocus(Qt::TabFocusReason);
+    if (auto* edit = dynamic_cast<QLineEdit*>(platform::WidgetOf(pWndCtrl)->focusProxy() != nullptr
+                                                  ? platform::WidgetOf(pWndCtrl)->focusProxy()
+                                                  : platform::WidgetOf(pWndCtrl))) {
         edit->selectAll();
     }
 }
 
 CWnd* CDialog::GetFocusCtrl() const {
     const CDialogTemplate* dlgTemplate = GetTemplate();
-    const QWidget* focus = Widget() != nullptr ? Widget()->focusWidget() : nullptr;
+    const QWidget* focus =
+        platform::WidgetOf(this) != nullptr ? platform::WidgetOf(this)->focusWidget() : nullptr;
     if (dlgTemplate == nullptr || focus == nullptr) {
         return nullptr;
     }
     for (const CDialogTemplate::Item& item : dlgTemplate->items) {
         CWnd* pCtrl = GetDlgItem(item.nID);
-        if (pCtrl != nullptr && pCtrl->Widget() != nullptr &&
-            (pCtrl->Widget() == focus || pCtrl->Widget()->isAncestorOf(focus))) {
+        if (pCtrl != nullptr && platform::WidgetOf(pCtrl) != nullptr &&
+            (platform::WidgetOf(pCtrl) == focus ||
+             platform::WidgetOf(pCtrl)->isAncestorOf(focus))) {
             return pCtrl;
         }
     }
@@ -345,9 +348,5 @@ void CDialog::OnPaint() {
 }
 
 BOOL CDialog::SaveImage(const std::string& path) {
-    if (Widget() == nullptr) {
-        return FALSE;
-    }
-    platform::MessageLoop::Instance().ProcessPending();
-    return Widget()->grab().save(QString::fromStdString(path), "PNG") ? TRUE : FALSE;
+    return platform::SaveWindowImage(this, path);
 }

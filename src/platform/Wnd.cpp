@@ -1,13 +1,24 @@
 #include "platform/Wnd.h"
 
+#include "platform/KeyMap.h"
 #include "platform/MessageLoop.h"
 #include "platform/MouseTracking.h"
+#include "platform/NativeWidget.h"
 #include "platform/Surface.h"
-#include "platform/WndWidget.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,15 +27,218 @@ namespace {
 
 CWnd* g_capture = nullptr;
 
+UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    UINT flags = 0;
+    if ((buttons & Qt::LeftButton) != 0) {
+        flags |= MK_LBUTTON;
+    }
+    if ((buttons & Qt::RightButton) != 0) {
+        flags |= MK_RBUTTON;
+    }
+    if ((modifiers & Qt::ShiftModifier) != 0) {
+        flags |= MK_SHIFT;
+    }
+    if ((modifiers & Qt::ControlModifier) != 0) {
+        flags |= MK_CONTROL;
+    }
+    return flags;
+}
+
 } // namespace
 
+namespace platform {
+
+// The widget behind a window that paints itself: shows the backing store and turns toolkit
+// input into window messages.
+class WndWidget : public QWidget {
+public:
+    WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags)
+        : QWidget(parent, flags), m_owner(owner) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+    void Detach() { m_owner = nullptr; }
+    CWnd* Owner() const { return m_owner; }
+
+    // Drawing reaches the screen at most once a frame, however often pictures arrive.
+    void Present(const QRect& rect) {
+        m_pending = m_pending.united(rect);
+        if (m_presentScheduled) {
+            return;
+        }
+        m_presentScheduled = true;
+        QTimer::singleShot(kFrameIntervalMs, this, [this] {
+            m_presentScheduled = false;
+            update(m_pending);
+            m_pending = QRect();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (m_owner == nullptr || !m_owner->m_store) {
+            return;
+        }
+        QPainter painter(this);
+        painter.drawImage(event->rect(), m_owner->m_store->image, event->rect());
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        UINT message = 0;
+        if (event->button() == Qt::LeftButton) {
+            message = WM_LBUTTONDOWN;
+        } else if (event->button() == Qt::RightButton) {
+            message = WM_RBUTTONDOWN;
+        }
+        Deliver(message, event, this);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            Deliver(WM_LBUTTONDBLCLK, event, this);
+        }
+    }
+
+    // The toolkit keeps sending moves and the release to the widget that saw the press; the
+    // program expects them at the window under the pointer unless a window captured it.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            Deliver(WM_LBUTTONUP, event, Target(event));
+        } else if (event->button() == Qt::RightButton) {
+            Deliver(WM_RBUTTONUP, event, Target(event));
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        Deliver(WM_MOUSEMOVE, event, Target(event));
+    }
+
+    void leaveEvent(QEvent* event) override {
+        QWidget::leaveEvent(event);
+        if (m_owner != nullptr) {
+            platform::NotifyMouseLeft(m_owner);
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_owner == nullptr) {
+            return;
+        }
+        QPointer<WndWidget> self(this);
+        MessageLoop::Instance().DeliverPosted();
+        if (self.isNull() || m_owner == nullptr) {
+            return;
+        }
+        const UINT vk = platform::VirtualKeyFromToolkit(event->key());
+        const LPARAM repeat = event->isAutoRepeat() ? kKeyWasDown | 1 : 1;
+        if (Offer(WM_KEYDOWN, vk, repeat) || self.isNull() || m_owner == nullptr) {
+            return;
+        }
+        m_owner->SendMessage(WM_KEYDOWN, vk, repeat);
+        const QByteArray text = event->text().toUtf8();
+        if (self && m_owner != nullptr && text.size() == 1) {
+            m_owner->SendMessage(WM_CHAR, static_cast<unsigned char>(text[0]), repeat);
+        }
+    }
+
+    // A held key repeats its press only; the release comes once, when the key comes up.
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (m_owner == nullptr || event->isAutoRepeat()) {
+            return;
+        }
+        const UINT vk = platform::VirtualKeyFromToolkit(event->key());
+        if (!Offer(WM_KEYUP, vk, 1) && m_owner != nullptr) {
+            m_owner->SendMessage(WM_KEYUP, vk, 1);
+        }
+    }
+}
+
+    // The toolkit hands a window's activation down to every widget in it.
+    bool event(QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) &&
+        m_owner != nullptr) {
+        m_owner->SendMessage(WM_ACTIVATE, type == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE);
+    }
+    return QWidget::event(event);
+}
+
+void showEvent(QShowEvent*) override {
+    if (m_owner != nullptr) {
+        m_owner->SendMessage(WM_SHOWWINDOW, TRUE);
+    }
+}
+
+void hideEvent(QHideEvent*) override {
+    if (m_owner != nullptr) {
+        m_owner->SendMessage(WM_SHOWWINDOW, FALSE);
+    }
+}
+
+void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (m_owner != nullptr) {
+        m_owner->SendMessage(WM_CLOSE);
+    }
+}
+
+private:
+static constexpr int kFrameIntervalMs = 15;
+
+WndWidget* Target(QMouseEvent* event) {
+    if (g_capture != nullptr && g_capture->m_native->widget != nullptr) {
+        return dynamic_cast<WndWidget*>(g_capture->m_native->widget);
+    }
+    if (rect().contains(event->position().toPoint())) {
+        return this;
+    }
+    QWidget* under = QApplication::widgetAt(event->globalPosition().toPoint());
+    return dynamic_cast<WndWidget*>(under);
+}
+
+// The window and then its ancestors may take a key before it is delivered.
+bool Offer(UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{m_owner, message, wParam, lParam};
+    for (CWnd* wnd = m_owner; wnd != nullptr; wnd = wnd->GetParent()) {
+        if (wnd->PreTranslateMessage(&msg)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+static void Deliver(UINT message, QMouseEvent* event, WndWidget* target) {
+    if (message == 0 || target == nullptr || target->m_owner == nullptr ||
+        !target->m_owner->IsWindowEnabled()) {
+        return;
+    }
+    // Messages posted before this input are handled before it, and may end the target.
+    QPointer<WndWidget> alive(target);
+    MessageLoop::Instance().DeliverPosted();
+    if (alive.isNull() || target->m_owner == nullptr) {
+        return;
+    }
+    const QPoint local = target->mapFromGlobal(event->globalPosition().toPoint());
+    target->m_owner->SendMessage(message, MouseFlags(event->buttons(), event->modifiers()),
+                                 MAKELPARAM(local.x(), local.y()));
+}
+
+CWnd* m_owner;
+QRect m_pending;
+bool m_presentScheduled = false;
+};
+
+} // namespace platform
+
 void CWnd::PresentRect(const CRect& rect) {
-    if (auto* widget = dynamic_cast<platform::WndWidget*>(m_widget)) {
+    if (auto* widget = dynamic_cast<platform::WndWidget*>(m_native->widget)) {
         widget->Present(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
     }
 }
 
-CWnd::CWnd() = default;
+CWnd::CWnd() : m_native(std::make_unique<platform::NativeWidget>()) {}
 
 CWnd::~CWnd() {
     if (m_created) {
@@ -39,21 +253,13 @@ CWnd::~CWnd() {
     }
 }
 
-QWidget* CWnd::CreateWidget(QWidget* parent) {
+platform::NativeWidget CWnd::CreateWidget(platform::NativeWidget parent) {
     Qt::WindowFlags flags = Qt::Widget;
     if ((m_dwStyle & WS_CHILD) == 0) {
         flags = Qt::Window | Qt::FramelessWindowHint;
     }
     m_store = std::make_shared<platform::Surface>(m_rect.Width(), m_rect.Height(), false);
     return new platform::WndWidget(this, parent, flags);
-}
-
-void CWnd::AttachWidget(QWidget* widget) {
-    m_widget = widget;
-}
-
-QWidget* CWnd::Widget() const {
-    return m_widget;
 }
 
 BOOL CWnd::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID,
@@ -69,23 +275,23 @@ BOOL CWnd::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID,
     if (m_pParent != nullptr) {
         m_pParent->m_children.push_back(this);
     }
-    QWidget* parentWidget = m_pParent != nullptr ? m_pParent->m_widget : nullptr;
-    m_widget = CreateWidget(parentWidget);
-    m_widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
-    m_widget->setWindowTitle(QString::fromStdString(title.empty() ? "Tavorin" : title));
-    m_widget->setToolTip(QString::fromStdString(m_toolTip));
+    QWidget* parentWidget = m_pParent != nullptr ? m_pParent->m_native->widget : nullptr;
+    m_native->widget = CreateWidget(parentWidget);
+    m_native->widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    m_native->widget->setWindowTitle(QString::fromStdString(title.empty() ? "Tavorin" : title));
+    m_native->widget->setToolTip(QString::fromStdString(m_toolTip));
     m_created = true;
     m_enabled = (dwStyle & WS_DISABLED) == 0;
-    m_widget->setEnabled(m_enabled);
+    m_native->widget->setEnabled(m_enabled);
     if (SendMessage(WM_CREATE) == -1) {
         DestroyWindow();
         return FALSE;
     }
     if ((dwStyle & WS_VISIBLE) != 0) {
         ShowWindow(SW_SHOW);
-    } else if (m_widget != nullptr) {
+    } else if (m_native->widget != nullptr) {
         // A child the toolkit would show along with its parent stays hidden until shown.
-        m_widget->setVisible(false);
+        m_native->widget->setVisible(false);
     }
     return TRUE;
 }
@@ -105,14 +311,14 @@ BOOL CWnd::DestroyWindow() {
         g_capture = nullptr;
     }
     platform::MessageLoop::Instance().ForgetWindow(this);
-    if (m_widget != nullptr) {
-        if (auto* own = dynamic_cast<platform::WndWidget*>(m_widget)) {
+    if (m_native->widget != nullptr) {
+        if (auto* own = dynamic_cast<platform::WndWidget*>(m_native->widget)) {
             own->Detach();
         }
-        m_widget->hide();
+        m_native->widget->hide();
         // Later: the window may be destroyed from inside one of its widget's own events.
-        m_widget->deleteLater();
-        m_widget = nullptr;
+        m_native->widget->deleteLater();
+        m_native->widget = nullptr;
     }
     m_store.reset();
     m_created = false;
@@ -151,8 +357,8 @@ BOOL CWnd::KillTimer(UINT nIDEvent) {
 BOOL CWnd::ShowWindow(int nCmdShow) {
     const BOOL wasVisible = m_visible ? TRUE : FALSE;
     m_visible = nCmdShow != SW_HIDE;
-    if (m_widget != nullptr) {
-        m_widget->setVisible(m_visible);
+    if (m_native->widget != nullptr) {
+        m_native->widget->setVisible(m_visible);
         if (m_visible) {
             Invalidate(TRUE);
         }
@@ -172,8 +378,8 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     const bool enable = bEnable != FALSE;
     if (enable != m_enabled) {
         m_enabled = enable;
-        if (m_widget != nullptr) {
-            m_widget->setEnabled(enable);
+        if (m_native->widget != nullptr) {
+            m_native->widget->setEnabled(enable);
         }
         SendMessage(WM_ENABLE, enable ? 1 : 0);
     }
@@ -215,8 +421,8 @@ void CWnd::ResizeStore(int width, int height) {
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
     m_rect = CRect(x, y, x + width, y + height);
-    if (m_widget != nullptr) {
-        m_widget->setGeometry(x, y, width, height);
+    if (m_native->widget != nullptr) {
+        m_native->widget->setGeometry(x, y, width, height);
     }
     ResizeStore(width, height);
     if (bRepaint) {
@@ -257,8 +463,8 @@ void CWnd::ScreenToClient(CPoint* pPoint) const {
 }
 
 void CWnd::SetWindowRgn(const CRect& rect, BOOL bRedraw) {
-    if (m_widget != nullptr) {
-        m_widget->setMask(QRegion(rect.left, rect.top, rect.Width(), rect.Height()));
+    if (m_native->widget != nullptr) {
+        m_native->widget->setMask(QRegion(rect.left, rect.top, rect.Width(), rect.Height()));
     }
     if (bRedraw) {
         Invalidate(TRUE);
@@ -267,8 +473,8 @@ void CWnd::SetWindowRgn(const CRect& rect, BOOL bRedraw) {
 
 void CWnd::SetWindowText(const std::string& text) {
     m_title = text;
-    if (m_widget != nullptr && (m_dwStyle & WS_CHILD) == 0) {
-        m_widget->setWindowTitle(QString::fromStdString(text));
+    if (m_native->widget != nullptr && (m_dwStyle & WS_CHILD) == 0) {
+        m_native->widget->setWindowTitle(QString::fromStdString(text));
     }
 }
 
@@ -285,8 +491,8 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
 
 void CWnd::SetToolTip(const std::string& text) {
     m_toolTip = text;
-    if (m_widget != nullptr) {
-        m_widget->setToolTip(QString::fromStdString(text));
+    if (m_native->widget != nullptr) {
+        m_native->widget->setToolTip(QString::fromStdString(text));
     }
 }
 
@@ -303,8 +509,8 @@ CWnd* CWnd::GetCapture() {
 }
 
 void CWnd::SetFocus() {
-    if (m_widget != nullptr) {
-        m_widget->setFocus(Qt::OtherFocusReason);
+    if (m_native->widget != nullptr) {
+        m_native->widget->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -313,9 +519,9 @@ BOOL CWnd::PreTranslateMessage(MSG*) {
 }
 
 void CWnd::SetForegroundWindow() {
-    if (m_widget != nullptr) {
-        m_widget->raise();
-        m_widget->activateWindow();
+    if (m_native->widget != nullptr) {
+        m_native->widget->raise();
+        m_native->widget->activateWindow();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/RealInput.h"
 
 #include "platform/MessageLoop.h"
+#include "platform/NativeWidget.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -14,7 +15,7 @@ namespace testinput {
 namespace {
 
 QWidget& WidgetOf(CWnd& wnd) {
-    QWidget* widget = wnd.Widget();
+    QWidget* widget = platform::WidgetOf(&wnd);
     Q_ASSERT(widget != nullptr);
     return *widget;
 }
@@ -97,6 +98,12 @@ WindowPoint InWindow(CWnd& wnd, CPoint point) {
 
 } // namespace
 
+void Leave(CWnd& wnd) {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(&WidgetOf(wnd), &event);
+    Settle();
+}
+
 void Press(CWnd& wnd, CPoint point) {
     const WindowPoint at = InWindow(wnd, point);
     QTest::mousePress(at.window, Qt::LeftButton, Qt::NoModifier, at.point);
@@ -148,18 +155,18 @@ void KeyWithShift(CWnd& wnd, UINT vk) {
 }
 
 bool HasFocus(const CWnd& wnd) {
-    const QWidget* widget = wnd.Widget();
+    const QWidget* widget = platform::WidgetOf(&wnd);
     const QWidget* focus = widget != nullptr ? widget->window()->focusWidget() : nullptr;
     return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
 }
 
 std::string FocusName(const CWnd& wnd) {
-    const QWidget* focus = wnd.Widget()->window()->focusWidget();
+    const QWidget* focus = platform::WidgetOf(&wnd)->window()->focusWidget();
     return focus != nullptr ? focus->objectName().toStdString() : std::string();
 }
 
 CPoint ListItemPoint(const CWnd& list, int nIndex) {
-    const auto* widget = qobject_cast<const QListWidget*>(list.Widget());
+    const auto* widget = qobject_cast<const QListWidget*>(platform::WidgetOf(&list));
     Q_ASSERT(widget != nullptr);
     const QRect item = widget->visualItemRect(widget->item(nIndex));
     const QPoint centre = widget->viewport()->mapTo(widget, item.center());
@@ -189,7 +196,7 @@ void Deactivate(CWnd& wnd) {
 }
 
 std::string FrameOffers(const CWnd& wnd) {
-    const QWidget* window = wnd.Widget()->window();
+    const QWidget* window = platform::WidgetOf(&wnd)->window();
     const Qt::WindowFlags flags = window->windowFlags();
     std::string offers = (flags & Qt::FramelessWindowHint) != 0 ? "frameless" : "title";
     // Without the customising hint the desktop decorates as it likes: everything.
