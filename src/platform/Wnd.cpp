@@ -153,81 +153,81 @@ protected:
             m_owner->SendMessage(WM_KEYUP, vk, 1);
         }
     }
-}
 
     // The toolkit hands a window's activation down to every widget in it.
     bool event(QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) &&
-        m_owner != nullptr) {
-        m_owner->SendMessage(WM_ACTIVATE, type == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE);
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) &&
+            m_owner != nullptr) {
+            m_owner->SendMessage(WM_ACTIVATE,
+                                 type == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE);
+        }
+        return QWidget::event(event);
     }
-    return QWidget::event(event);
-}
 
-void showEvent(QShowEvent*) override {
-    if (m_owner != nullptr) {
-        m_owner->SendMessage(WM_SHOWWINDOW, TRUE);
-    }
-}
-
-void hideEvent(QHideEvent*) override {
-    if (m_owner != nullptr) {
-        m_owner->SendMessage(WM_SHOWWINDOW, FALSE);
-    }
-}
-
-void closeEvent(QCloseEvent* event) override {
-    event->ignore();
-    if (m_owner != nullptr) {
-        m_owner->SendMessage(WM_CLOSE);
-    }
-}
-
-private:
-static constexpr int kFrameIntervalMs = 15;
-
-WndWidget* Target(QMouseEvent* event) {
-    if (g_capture != nullptr && g_capture->m_native->widget != nullptr) {
-        return dynamic_cast<WndWidget*>(g_capture->m_native->widget);
-    }
-    if (rect().contains(event->position().toPoint())) {
-        return this;
-    }
-    QWidget* under = QApplication::widgetAt(event->globalPosition().toPoint());
-    return dynamic_cast<WndWidget*>(under);
-}
-
-// The window and then its ancestors may take a key before it is delivered.
-bool Offer(UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG msg{m_owner, message, wParam, lParam};
-    for (CWnd* wnd = m_owner; wnd != nullptr; wnd = wnd->GetParent()) {
-        if (wnd->PreTranslateMessage(&msg)) {
-            return true;
+    void showEvent(QShowEvent*) override {
+        if (m_owner != nullptr) {
+            m_owner->SendMessage(WM_SHOWWINDOW, TRUE);
         }
     }
-    return false;
-}
 
-static void Deliver(UINT message, QMouseEvent* event, WndWidget* target) {
-    if (message == 0 || target == nullptr || target->m_owner == nullptr ||
-        !target->m_owner->IsWindowEnabled()) {
-        return;
+    void hideEvent(QHideEvent*) override {
+        if (m_owner != nullptr) {
+            m_owner->SendMessage(WM_SHOWWINDOW, FALSE);
+        }
     }
-    // Messages posted before this input are handled before it, and may end the target.
-    QPointer<WndWidget> alive(target);
-    MessageLoop::Instance().DeliverPosted();
-    if (alive.isNull() || target->m_owner == nullptr) {
-        return;
-    }
-    const QPoint local = target->mapFromGlobal(event->globalPosition().toPoint());
-    target->m_owner->SendMessage(message, MouseFlags(event->buttons(), event->modifiers()),
-                                 MAKELPARAM(local.x(), local.y()));
-}
 
-CWnd* m_owner;
-QRect m_pending;
-bool m_presentScheduled = false;
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (m_owner != nullptr) {
+            m_owner->SendMessage(WM_CLOSE);
+        }
+    }
+
+private:
+    static constexpr int kFrameIntervalMs = 15;
+
+    WndWidget* Target(QMouseEvent* event) {
+        if (g_capture != nullptr && g_capture->m_native->widget != nullptr) {
+            return dynamic_cast<WndWidget*>(g_capture->m_native->widget);
+        }
+        if (rect().contains(event->position().toPoint())) {
+            return this;
+        }
+        QWidget* under = QApplication::widgetAt(event->globalPosition().toPoint());
+        return dynamic_cast<WndWidget*>(under);
+    }
+
+    // The window and then its ancestors may take a key before it is delivered.
+    bool Offer(UINT message, WPARAM wParam, LPARAM lParam) {
+        MSG msg{m_owner, message, wParam, lParam};
+        for (CWnd* wnd = m_owner; wnd != nullptr; wnd = wnd->GetParent()) {
+            if (wnd->PreTranslateMessage(&msg)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static void Deliver(UINT message, QMouseEvent* event, WndWidget* target) {
+        if (message == 0 || target == nullptr || target->m_owner == nullptr ||
+            !target->m_owner->IsWindowEnabled()) {
+            return;
+        }
+        // Messages posted before this input are handled before it, and may end the target.
+        QPointer<WndWidget> alive(target);
+        MessageLoop::Instance().DeliverPosted();
+        if (alive.isNull() || target->m_owner == nullptr) {
+            return;
+        }
+        const QPoint local = target->mapFromGlobal(event->globalPosition().toPoint());
+        target->m_owner->SendMessage(message, MouseFlags(event->buttons(), event->modifiers()),
+                                     MAKELPARAM(local.x(), local.y()));
+    }
+
+    CWnd* m_owner;
+    QRect m_pending;
+    bool m_presentScheduled = false;
 };
 
 } // namespace platform
