@@ -18,8 +18,14 @@ CTavorinApp::CTavorinApp() = default;
 CTavorinApp::~CTavorinApp() = default;
 
 BOOL CTavorinApp::InitInstance() {
-    if (!m_instanceLock.Acquire(kInstanceName)) {
+    switch (m_instanceLock.Acquire(kInstanceName)) {
+    case platform::SingleInstance::Result::kAcquired:
+        break;
+    case platform::SingleInstance::Result::kHeldElsewhere:
         MessageBox(nullptr, kAnotherInstanceText, kErrorCaption, MB_OK | MB_ICONERROR);
+        return FALSE;
+    case platform::SingleInstance::Result::kFailed:
+        MessageBox(nullptr, m_instanceLock.ErrorText(), kErrorCaption, MB_OK | MB_ICONERROR);
         return FALSE;
     }
     RegisterSkinResources();

@@ -77,6 +77,11 @@ BOOL CReportDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         OnSelchangeSiteList();
         return TRUE;
     }
+    // A double click on a site connects to it at once.
+    if (LOWORD(wParam) == IDC_SITE_LIST && HIWORD(wParam) == LBN_DBLCLK) {
+        OnConnect();
+        return TRUE;
+    }
     return CDialog::OnCommand(wParam, lParam);
 }
 

@@ -224,13 +224,21 @@ BOOL CSettingDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 // Checked before anything reaches the view, so that a refused value leaves the view as it was
-// while the dialog stays open.
+// while the dialog stays open. What the operator confirmed is stored at once, so that the next
+// Connect, which reloads the store, keeps it.
 void CSettingDlg::OnButtonOk() {
     if (!UpdateData(TRUE)) {
         return;
     }
     SyncWithView(FALSE);
+    if (m_pView != nullptr) {
+        m_pView->LoadSaveSetting(FALSE);
+    }
     EndDialog(IDOK);
+}
+
+void CSettingDlg::OnOK() {
+    OnButtonOk();
 }
 
 void CSettingDlg::OnButtonCancel() {

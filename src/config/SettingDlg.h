@@ -75,6 +75,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Enter: as the OK button.
+    void OnOK() override;
 
     void OnButtonOk();
     void OnButtonCancel();

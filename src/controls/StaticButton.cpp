@@ -42,6 +42,9 @@ void CStaticButton::SetCheck(BOOL bCheck) {
 }
 
 void CStaticButton::CancelPress() {
+    if (GetCapture() == this) {
+        ReleaseCapture();
+    }
     if (!m_bPressed) {
         return;
     }
@@ -70,6 +73,7 @@ void CStaticButton::OnLButtonDown(UINT, CPoint) {
     }
     m_bPressed = TRUE;
     if (m_nMode == kModeMomentary) {
+        SetCapture();
         SetImage(kFaceDown);
         PostToParent(kMsgButtonPress, static_cast<WPARAM>(m_nIndex), 1);
         m_bCheck = TRUE;
@@ -84,8 +88,14 @@ void CStaticButton::OnLButtonUp(UINT, CPoint) {
     }
 }
 
+// While it holds the mouse, only a move over the button itself counts.
 void CStaticButton::OnMouseMove(UINT nFlags, CPoint point) {
     if (!IsWindowEnabled()) {
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    if (GetCapture() == this && !client.PtInRect(point)) {
         return;
     }
     CStatic::OnMouseMove(nFlags, point);
@@ -93,6 +103,9 @@ void CStaticButton::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void CStaticButton::Release() {
+    if (GetCapture() == this) {
+        ReleaseCapture();
+    }
     if (!m_bPressed) {
         PostToParent(kMsgButtonHover, 0, 0);
         return;
@@ -110,12 +123,19 @@ void CStaticButton::Release() {
     }
 }
 
+// A disabled button hears no more input, so it lets a held press go.
 void CStaticButton::OnEnable(BOOL bEnable) {
     CStatic::OnEnable(bEnable);
+    if (!bEnable) {
+        CancelPress();
+    }
     Invalidate(TRUE);
 }
 
 void CStaticButton::OnDestroy() {
+    if (GetCapture() == this) {
+        ReleaseCapture();
+    }
     for (CBitmap& bitmap : m_hBitmap) {
         bitmap.DeleteObject();
     }

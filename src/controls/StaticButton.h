@@ -4,8 +4,9 @@
 // mode: the parent also hears when the button goes down and when it comes up, so an action
 // lasts as long as the button is held. No text, border or focus mark is ever drawn.
 //
-// The button does not capture the mouse: a click completes at the button-up or at the first
-// mouse move over the control after the button-down, whichever comes first.
+// A click completes at the button-up or at the first mouse move over the control after the
+// button-down, whichever comes first. A momentary button holds the mouse while it is down, so
+// that it comes up wherever the button is released: an action never outlasts the press.
 
 #include "platform/Static.h"
 
@@ -42,6 +43,7 @@ public:
     void SetCheck(BOOL bCheck);
     // Ends a pending press without a click.
     void CancelPress();
+    BOOL IsPressed() const { return m_bPressed; }
 
 protected:
     void OnPaint() override;

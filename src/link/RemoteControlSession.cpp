@@ -86,6 +86,9 @@ void CRemoteControl::OnLoginReply() {
     m_nVerifyVersionInfo = DetectVersion(m_szVersion);
     TRACE("m_nVerifyVersionInfo %02x\r\n", m_nVerifyVersionInfo);
     const BYTE* payload = CopyPayload();
+    if (m_pView != nullptr) {
+        m_pView->OnLoginResult(LoginAccepted(payload) ? TRUE : FALSE);
+    }
     if (!LoginAccepted(payload)) {
         if (m_pView != nullptr) {
             m_pView->Disconnect();

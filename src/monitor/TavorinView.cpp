@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/DisplayMode.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/UserPaths.h"
 #include "platform/WinApp.h"
@@ -24,7 +25,10 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
 constexpr const char* kFontFace = "Tahoma";
-constexpr int kSmallFontHeight = 12;
+// Tahoma bold's 12-pixel cell holds a 10-pixel character height. The substitute face on the
+// desktop is asked for that character height (a negative height), not for the cell: asked for
+// a 12-pixel cell it grows taller than Tahoma and loses rows to the panel's boxes.
+constexpr int kSmallFontHeight = -10;
 constexpr int kSmallFontWidth = 5;
 constexpr int kLargeFontHeight = 16;
 
@@ -53,7 +57,6 @@ constexpr int kPaneBottomInset = 20;
 // Picture crop: recorder pictures carry marks and blanking at their top and left edges.
 constexpr int kFieldLines = 240;
 
-constexpr BYTE kPtzTypeUserDefine = 0;
 constexpr BYTE kPtzTypeThree = 3;
 
 } // namespace
@@ -98,6 +101,8 @@ void CTavorinView::OnInitialUpdate() {
     CreateControls();
     SetTimer(kTimerClock, kClockPeriod);
     SetSplitMode(m_wSplitMode);
+    // The main window's keys reach the view from the start.
+    SetFocus();
 }
 
 void CTavorinView::SetSplitMode(WORD wSplitMode) {
@@ -308,6 +313,8 @@ void CTavorinView::ToggleActivity() {
 }
 
 void CTavorinView::Disconnect() {
+    StopPtz();
+    m_bOperatorConnect = FALSE;
     if (m_byConnectState == kStateWaiting) {
         m_btnConnect[1].SetCheck(TRUE);
         return;
@@ -413,7 +420,6 @@ constexpr CRect kCamDownRect = Place(736, 429, 14, 14);
 constexpr UINT kSplitFaces[2][2] = {{IDB_SPLIT_SINGLE_OFF, IDB_SPLIT_SINGLE_ON},
                                     {IDB_SPLIT_QUAD_OFF, IDB_SPLIT_QUAD_ON}};
 constexpr WORD kSplitWords[2] = {CTavorinView::kSplitSingle, CTavorinView::kSplitQuad};
-constexpr int kDirectionButtons = 8;
 constexpr int kRotationSlots = 16;
 // Double clicks here open the About box.
 constexpr CRect kAboutArea{0, 564, 144, 600};
@@ -424,7 +430,7 @@ constexpr int kArchiveScreenHeight = 768;
 constexpr int kDisplayChangePauseMs = 1000;
 
 bool IsDiagonalButton(int index) {
-    return index < kDirectionButtons && index % 2 == 1;
+    return index < CTavorinView::kPtzDirectionButtons && index % 2 == 1;
 }
 
 } // namespace
@@ -466,7 +472,7 @@ void CTavorinView::CreateControls() {
     for (int i = 0; i < kPtzButtons; ++i) {
         const DWORD style = IsDiagonalButton(i) ? WS_CHILD : kVisible;
         m_btnPtz[i].Create("", style, kPtzRect[i], this, IDC_PTZ_FIRST + i);
-        if (i < kDirectionButtons) {
+        if (i < kPtzDirectionButtons) {
             m_btnPtz[i].LoadBitmaps(IDB_PTZ_UP + 2 * i, IDB_PTZ_UP_PRESSED + 2 * i, 0, 0, i,
                                     CStaticButton::kModeMomentary);
         } else {
@@ -482,6 +488,7 @@ void CTavorinView::CreateControls() {
     m_btnCamDown.Create("", kVisible, kCamDownRect, this, IDC_CAM_DOWN);
     m_btnCamDown.LoadBitmaps(IDB_CAMERA_MINUS, IDB_CAMERA_MINUS_PRESSED, 0, 0, kPtzIndexCamDown,
                              CStaticButton::kModeMomentary);
+    SetToolTips();
 }
 
 void CTavorinView::UpdateChannelButton(int n, BOOL bOn, BOOL bUpdateEnable, BOOL bEnable) {
@@ -628,9 +635,17 @@ void CTavorinView::OnConnectButton(UINT nID) {
 
 void CTavorinView::ConnectSite() {
     CReportDlg dlg(this);
+    m_bSiteNotStored = FALSE;
     dlg.DoModal();
     if (m_bConnectAfterSiteDialog) {
-        LoadSaveSetting(TRUE);
+        // A chosen site the store refused is in the members already; the store would name
+        // another recorder.
+        if (m_bSiteNotStored) {
+            MessageBox(this, kSettingsNotSavedText, kMessageCaption, MB_OK | MB_ICONWARNING);
+        } else {
+            LoadSaveSetting(TRUE);
+        }
+        m_bOperatorConnect = TRUE;
         Connect();
     }
 }
@@ -717,6 +732,7 @@ BOOL CTavorinView::ChangeDisplayMode(int width, int height) {
 }
 
 void CTavorinView::OnExit() {
+    StopPtz();
     if (m_pRemoteControl != nullptr) {
         m_pRemoteControl->Disconnect(TRUE);
     }
@@ -743,36 +759,11 @@ LRESULT CTavorinView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnButtonHover();
         return 0;
     }
+    if (message == kMsgLoginRefused) {
+        MessageBox(this, kLoginRefusedText, kMessageCaption, MB_OK | MB_ICONWARNING);
+        return 0;
+    }
     return CFormView::OnMessage(message, wParam, lParam);
-}
-
-void CTavorinView::OnPtzButton(int index, BOOL bPressed) {
-    if (m_pRemoteControl == nullptr || m_byConnectState != kStateConnected ||
-        HIBYTE(m_wRotate) != 0) {
-        return;
-    }
-    if (bPressed) {
-        if (index == kPtzIndexCamUp || index == kPtzIndexCamDown) {
-            const int step = index == kPtzIndexCamUp ? 1 : -1;
-            if (m_byPtzType == kPtzTypeUserDefine) {
-                m_byPtzCamera = static_cast<BYTE>((m_byPtzCamera + step + 4) % 4);
-            } else {
-                m_byPtzCamera = static_cast<BYTE>(m_byPtzCamera + step);
-            }
-        }
-        DrawPtzCamera();
-    }
-    if (index >= 0 && index < kPtzButtons) {
-        TRACE("Send PTz\r\n");
-        m_pRemoteControl->SendPtz(m_byPtzType, m_byPtzCamera, static_cast<BYTE>(index),
-                                  bPressed ? 1 : 0);
-    }
-}
-
-void CTavorinView::OnButtonHover() {
-    for (int i = 0; i < kDirectionButtons; ++i) {
-        m_btnPtz[i].CancelPress();
-    }
 }
 
 void CTavorinView::OnLButtonDown(UINT, CPoint) {
@@ -790,7 +781,10 @@ void CTavorinView::OnLButtonDblClk(UINT, CPoint point) {
     if (m_byConnectState != kStateConnected) {
         return;
     }
+    // Back in quad every pane must move again, so all channels are asked for, as the quad key
+    // asks.
     if (m_wSplitMode == kSplitSingle && m_rcVideo.PtInRect(point)) {
+        m_wSelChannel = kSelAllChannels;
         SetSplitMode(kSplitQuad);
         return;
     }

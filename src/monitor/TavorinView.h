@@ -71,6 +71,14 @@ public:
     void ShowArchive(BOOL bShow);
     void OnPtzButton(int index, BOOL bPressed);
     void OnButtonHover();
+    // Ends a held PTZ move with its one stop, whatever held it (a key of the pad, an arrow key).
+    void StopPtz();
+    // The link heard the recorder answer a login.
+    void OnLoginResult(BOOL bAccepted);
+
+    // The main window's keys: digits pick a camera, Q quad, S single, R circular monitoring,
+    // F11 and Esc full screen, the arrow keys steer the camera while held.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Control ids.
     static constexpr UINT IDC_EXIT = 1000;
@@ -88,10 +96,21 @@ public:
     static constexpr UINT IDC_CAM_DOWN = 1101;
     static constexpr UINT IDC_CAM_UP = 1103;
     static constexpr int kPtzButtons = 12;
+    // The arrows come first on the pad; the zoom and focus keys follow.
+    static constexpr int kPtzDirectionButtons = 8;
+    static constexpr BYTE kPtzTypeUserDefine = 0;
     static constexpr int kPtzIndexCamUp = 13;
     static constexpr int kPtzIndexCamDown = 14;
     static constexpr UINT kTimerClock = 100;
     static constexpr UINT kClockPeriod = 1000;
+    // Posted to itself, so that the box opens outside the link's receive path.
+    static constexpr UINT kMsgLoginRefused = 0x04D0;
+    static constexpr int kNoPtzHeld = -1;
+    static constexpr const char* kLoginRefusedText =
+        "The recorder refused the user ID or password.";
+    static constexpr const char* kSettingsNotSavedText =
+        "The settings could not be saved. Connecting to the chosen site anyway.";
+    static constexpr const char* kMessageCaption = "Tavorin";
     // Sent to the frame when full screen starts or ends (wParam: on); the frame moves itself.
     static constexpr UINT WM_FRAME_FULL_SCREEN = WM_USER + 2;
 
@@ -133,6 +152,12 @@ public:
     BYTE m_byPtzCamera = 0;
     WORD m_wRotate = 0;
     BYTE m_byRotateCount = 0;
+    // The PTZ key whose start went out and whose stop is still due.
+    int m_nPtzHeld = kNoPtzHeld;
+    // The operator pressed Connect and has not yet heard how the login went.
+    BOOL m_bOperatorConnect = FALSE;
+    // The chosen site could not be copied into the store; the members hold it instead.
+    BOOL m_bSiteNotStored = FALSE;
 
     CBitmapButton m_btnExit;
     CBitmapButton m_btnSetting;
@@ -154,12 +179,17 @@ protected:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnActivate(UINT nState) override;
+    void OnShowWindow(BOOL bShow) override;
     // The site connect dialog; the view connects after it, whichever way it closed.
     virtual void ConnectSite();
 
 private:
     void DrawLogo();
     void CreateControls();
+    void SetToolTips();
+    BOOL OnKey(UINT nChar, BOOL bDown, BOOL bRepeat);
+    void PickCamera(int channel);
     void UpdateChannelButton(int n, BOOL bOn, BOOL bUpdateEnable, BOOL bEnable);
     void NextChannel();
     void StopRotation();

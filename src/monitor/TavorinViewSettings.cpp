@@ -103,6 +103,9 @@ void CTavorinView::LoadSaveSetting(BOOL bLoad) {
     store.WriteProfileInt(kSettingSection, kValueDisplayPbTime, m_bDisplayPbTime);
 }
 
+// A site can fail to reach the store (a read-only or full configuration folder): the chosen
+// site then goes into the members as a reload would have put it there, so that the connection
+// that follows still goes to that site and to no other.
 void CTavorinView::CopySiteToSetting(int nSite) {
     const std::string strSection = std::to_string(nSite);
     const auto SiteValue = [&strSection](const char* szKey, const char* szDefault) {
@@ -111,31 +114,49 @@ void CTavorinView::CopySiteToSetting(int nSite) {
     const auto SiteNumber = [&SiteValue](const char* szKey, const char* szDefault) {
         return CSiteBook::ReadNumber(SiteValue(szKey, szDefault));
     };
+    const std::string strUserId = SiteValue(CSiteBook::kKeyUserId, CSiteBook::kDefaultUserId);
+    const std::string strPassword = SiteValue(CSiteBook::kKeyPassword, CSiteBook::kDefaultPassword);
+    const std::string strHostIp = SiteValue(CSiteBook::kKeyIpAddress, CSiteBook::kDefaultIpAddress);
+    const int nPort = SiteNumber(CSiteBook::kKeyPort, CSiteBook::kDefaultPort);
+    const std::string strPath = SiteValue(CSiteBook::kKeyPath, CSiteBook::kDefaultPath);
+    const int nReconnect = IndexFromPosition(
+        SiteNumber(CSiteBook::kKeyRetryInterval, CSiteBook::kDefaultRetryInterval));
+    const std::string strLabel = SiteValue(CSiteBook::kKeySite, CSiteBook::kDefaultSite);
+    const int nSpeed =
+        IndexFromPosition(SiteNumber(CSiteBook::kKeyScanRate, CSiteBook::kDefaultScanRate));
+    const int nRotate = IndexFromPosition(
+        SiteNumber(CSiteBook::kKeyRotateInterval, CSiteBook::kDefaultRotateInterval));
+    const int nPtzType = SiteNumber(CSiteBook::kKeyPtzType, CSiteBook::kDefaultPtzType);
+    const int nDuration =
+        IndexFromPosition(SiteNumber(CSiteBook::kKeyRecInterval, CSiteBook::kDefaultRecInterval));
+
     platform::SettingsStore store;
-    store.WriteProfileString(kSettingSection, kValueUserId,
-                             SiteValue(CSiteBook::kKeyUserId, CSiteBook::kDefaultUserId));
-    store.WriteProfileString(kSettingSection, kValuePassword,
-                             SiteValue(CSiteBook::kKeyPassword, CSiteBook::kDefaultPassword));
-    store.WriteProfileString(kSettingSection, kValueHostIp,
-                             SiteValue(CSiteBook::kKeyIpAddress, CSiteBook::kDefaultIpAddress));
-    store.WriteProfileInt(kSettingSection, kValueHostPort,
-                          SiteNumber(CSiteBook::kKeyPort, CSiteBook::kDefaultPort));
-    store.WriteProfileString(kSettingSection, kValueRecordPath,
-                             SiteValue(CSiteBook::kKeyPath, CSiteBook::kDefaultPath));
-    store.WriteProfileInt(kSettingSection, kValueReconnectCount,
-                          IndexFromPosition(SiteNumber(CSiteBook::kKeyRetryInterval,
-                                                       CSiteBook::kDefaultRetryInterval)));
-    store.WriteProfileString(kSettingSection, kValueIpLabel,
-                             SiteValue(CSiteBook::kKeySite, CSiteBook::kDefaultSite));
-    store.WriteProfileInt(
-        kSettingSection, kValueRequestSpeed,
-        IndexFromPosition(SiteNumber(CSiteBook::kKeyScanRate, CSiteBook::kDefaultScanRate)));
-    store.WriteProfileInt(kSettingSection, kValueRotateInterval,
-                          IndexFromPosition(SiteNumber(CSiteBook::kKeyRotateInterval,
-                                                       CSiteBook::kDefaultRotateInterval)));
-    store.WriteProfileInt(kSettingSection, kValuePtzType,
-                          SiteNumber(CSiteBook::kKeyPtzType, CSiteBook::kDefaultPtzType));
-    store.WriteProfileInt(
-        kSettingSection, kValueRecordDuration,
-        IndexFromPosition(SiteNumber(CSiteBook::kKeyRecInterval, CSiteBook::kDefaultRecInterval)));
+    BOOL bStored = TRUE;
+    const auto Keep = [&bStored](BOOL bWritten) { bStored = bStored && bWritten; };
+    Keep(store.WriteProfileString(kSettingSection, kValueUserId, strUserId));
+    Keep(store.WriteProfileString(kSettingSection, kValuePassword, strPassword));
+    Keep(store.WriteProfileString(kSettingSection, kValueHostIp, strHostIp));
+    Keep(store.WriteProfileInt(kSettingSection, kValueHostPort, nPort));
+    Keep(store.WriteProfileString(kSettingSection, kValueRecordPath, strPath));
+    Keep(store.WriteProfileInt(kSettingSection, kValueReconnectCount, nReconnect));
+    Keep(store.WriteProfileString(kSettingSection, kValueIpLabel, strLabel));
+    Keep(store.WriteProfileInt(kSettingSection, kValueRequestSpeed, nSpeed));
+    Keep(store.WriteProfileInt(kSettingSection, kValueRotateInterval, nRotate));
+    Keep(store.WriteProfileInt(kSettingSection, kValuePtzType, nPtzType));
+    Keep(store.WriteProfileInt(kSettingSection, kValueRecordDuration, nDuration));
+    if (bStored) {
+        return;
+    }
+    m_bSiteNotStored = TRUE;
+    CopyToMember(m_szUserID, strUserId);
+    CopyToMember(m_szPassword, strPassword);
+    CopyToMember(m_szHostIP, strHostIp);
+    m_nHostPort = nPort;
+    CopyToMember(m_szRecordPath, strPath);
+    m_byReconnectCount = static_cast<BYTE>(nReconnect);
+    CopyToMember(m_szIpLabel, strLabel);
+    m_byRequestSpeed = static_cast<BYTE>(nSpeed);
+    m_byRotateInterval = static_cast<BYTE>(nRotate);
+    m_byPtzType = static_cast<BYTE>(nPtzType);
+    m_byRecordDuration = static_cast<BYTE>(nDuration);
 }

@@ -14,7 +14,7 @@ public:
     AppEnvironment& operator=(const AppEnvironment&) = delete;
 
     // Runs the toolkit's event loop until Quit(); returns the exit code.
-    int Exec();
+    static int Exec();
     static void Quit(int exitCode);
 
 private:

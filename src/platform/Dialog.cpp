@@ -31,6 +31,17 @@ platform::ModalHook& Hook() {
     return hook;
 }
 
+Qt::WindowFlags WindowFlagsOf(DWORD dwStyle) {
+    if ((dwStyle & WS_CAPTION) != WS_CAPTION) {
+        return Qt::Dialog | Qt::FramelessWindowHint;
+    }
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if ((dwStyle & WS_SYSMENU) != 0) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    return flags;
+}
+
 } // namespace
 
 namespace platform {
@@ -80,11 +91,11 @@ int CDialog::DoModal() {
         return -1;
     }
     if (const CDialogTemplate* dlgTemplate = GetTemplate()) {
-        // A caption without buttons, or no frame of the desktop's at all.
-        platform::WidgetOf(this)->setWindowFlags((dlgTemplate->dwStyle & WS_CAPTION) == WS_CAPTION
-                                                     ? Qt::Dialog | Qt::CustomizeWindowHint |
-                                                           Qt::WindowTitleHint
-                                                     : Qt::Dialog | Qt::FramelessWindowHint);
+        // Exactly the frame the template asks for: a caption, with a close button only under a
+        // system menu, or no frame of the desktop's at all. Never minimise or maximise: the
+        // layout is fixed, and a minimised modal dialog hides the program's only live window.
+        platform::WidgetOf(this)->setWindowFlags(WindowFlagsOf(dlgTemplate->dwStyle));
+        platform::WidgetOf(this)->setFixedSize(size.cx, size.cy);
         MoveWindow(rect, FALSE);
         if (!CreateTemplateControls(*dlgTemplate)) {
             DestroyWindow();

@@ -15,6 +15,7 @@ class CWnd;
 // Dialog and window styles a template uses beside those of Wnd.h.
 constexpr DWORD DS_MODALFRAME = 0x00000080;
 constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 

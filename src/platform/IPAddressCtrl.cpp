@@ -14,34 +14,61 @@
 
 namespace {
 
-// Moves the focus to the following field when a dot is typed into a field.
-class DotAdvance : public QObject {
+// Keys that move between the fields, as in any address entry: a dot or a space closes the field
+// and moves on; the arrow keys leave a field at its edges.
+class FieldKeys : public QObject {
 public:
-    DotAdvance(QObject* parent, QWidget* frame, int nNext)
-        : QObject(parent), m_frame(frame), m_nNext(nNext) {}
+    FieldKeys(QObject* parent, QWidget* frame, int nField)
+        : QObject(parent), m_frame(frame), m_nField(nField) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->text() == QString(QChar('.'))) {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (event->type() != QEvent::KeyPress || field == nullptr) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() == QString(QChar('.')) || key->key() == Qt::Key_Space) {
             // A field just entered (empty, or its text all selected) keeps the focus: the dot
             // closes the field the digits were typed into, which may have moved on already.
-            auto* field = qobject_cast<QLineEdit*>(watched);
-            const bool fresh = field == nullptr || field->text().isEmpty() ||
-                               field->selectedText() == field->text();
-            auto* next = m_frame->findChild<QLineEdit*>(QString::number(m_nNext));
-            if (!fresh && next != nullptr) {
-                next->setFocus();
-                next->selectAll();
+            const bool fresh = field->text().isEmpty() || field->selectedText() == field->text();
+            if (!fresh) {
+                MoveTo(m_nField + 1, Place::kSelectAll);
             }
             return true;
+        }
+        if (key->key() == Qt::Key_Right && !field->hasSelectedText() &&
+            field->cursorPosition() == field->text().size()) {
+            return MoveTo(m_nField + 1, Place::kAtStart);
+        }
+        if (key->key() == Qt::Key_Left && !field->hasSelectedText() &&
+            field->cursorPosition() == 0) {
+            return MoveTo(m_nField - 1, Place::kAtEnd);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    enum class Place { kSelectAll, kAtStart, kAtEnd };
+
+    bool MoveTo(int nField, Place place) {
+        auto* target = m_frame->findChild<QLineEdit*>(QString::number(nField));
+        if (target == nullptr) {
+            return false;
+        }
+        target->setFocus();
+        if (place == Place::kSelectAll) {
+            target->selectAll();
+        } else {
+            target->deselect();
+            target->setCursorPosition(
+                place == Place::kAtEnd ? static_cast<int>(target->text().size()) : 0);
+        }
+        return true;
+    }
+
     QWidget* m_frame;
-    int m_nNext;
+    int m_nField;
 };
 
 constexpr char kSeparator = '.';
@@ -91,16 +118,16 @@ platform::NativeWidget CIPAddressCtrl::CreateWidget(platform::NativeWidget paren
         field->setValidator(new QIntValidator(0, kFieldMax, field));
         field->setTextMargins(0, 0, 0, 0);
         layout->addWidget(field, 1);
+        // The control is one tab stop: Tab enters at the first field and leaves from any.
         if (nField == 0) {
             frame->setFocusProxy(field);
+        } else {
+            field->setFocusPolicy(Qt::ClickFocus);
         }
         QObject::connect(field, &QLineEdit::textEdited, field, [this, nField](const QString& text) {
             OnFieldEdited(nField, text.toStdString());
         });
-        // A typed dot moves on to the next field, as in any address entry.
-        if (nField + 1 < kFields) {
-            field->installEventFilter(new DotAdvance(field, frame, nField + 1));
-        }
+        field->installEventFilter(new FieldKeys(field, frame, nField));
     }
     return frame;
 }

@@ -3,6 +3,7 @@
 #include "platform/UserPaths.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -217,6 +218,46 @@ std::string CutTo(std::string_view text, std::size_t nMaxChars) {
     return std::string(text.substr(0, nMaxChars));
 }
 
+// As the Windows profile functions read: one pair of matching quotes around a value is taken
+// off, so a value may keep blanks at its ends.
+bool IsQuoted(std::string_view text) {
+    return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+           text.back() == text.front();
+}
+
+std::string_view Unquote(std::string_view text) {
+    return IsQuoted(text) ? text.substr(1, text.size() - 2) : text;
+}
+
+// Quoted only where reading would otherwise change it: blanks at an end, or quotes of its own.
+std::string QuoteForFile(const std::string& value) {
+    const bool bEdgeBlank =
+        !value.empty() && (kBlanks.find(value.front()) != std::string_view::npos ||
+                           kBlanks.find(value.back()) != std::string_view::npos);
+    return bEdgeBlank || IsQuoted(value) ? '"' + value + '"' : value;
+}
+
+constexpr int kMaxLinkHops = 40;
+
+// Where the file's content really lives: a symbolic link is followed to its target, so that
+// the target is the file replaced and the link stays.
+std::string FollowLinks(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t length = readlink(current.c_str(), target.data(), PATH_MAX);
+        if (length < 0) {
+            return current;
+        }
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        if (next.empty() || next.front() != '/') {
+            next = FolderOf(current) + "/" + next;
+        }
+        current = next;
+    }
+    return current;
+}
+
 } // namespace
 
 std::string ProfileFile::ResolvePath(const std::string& fileName) {
@@ -244,7 +285,7 @@ std::string ProfileFile::GetString(const std::string& section, const std::string
     }
     std::string_view value(text.data() + found.nValueBegin, found.nValueEnd - found.nValueBegin);
     value = value.substr(0, value.find('\0'));
-    return CutTo(Trim(value), nMaxChars);
+    return CutTo(Unquote(Trim(value)), nMaxChars);
 }
 
 bool ProfileFile::WriteString(const std::string& section, const std::string& key,
@@ -264,10 +305,11 @@ bool ProfileFile::WriteString(const std::string& section, const std::string& key
     }
     const KeyPosition found = FindKey(text, sectionName, keyName);
     const std::string lineBreak = LineBreakOf(text);
-    const std::string keyLine = std::string(keyName) + kAssign + value + lineBreak;
+    const std::string stored = QuoteForFile(value);
+    const std::string keyLine = std::string(keyName) + kAssign + stored + lineBreak;
     std::string updated = text;
     if (found.bKeyFound) {
-        updated.replace(found.nValueBegin, found.nValueEnd - found.nValueBegin, value);
+        updated.replace(found.nValueBegin, found.nValueEnd - found.nValueBegin, stored);
     } else {
         const std::size_t at = found.bSectionFound ? found.nInsertAt : text.size();
         std::string added;
@@ -283,7 +325,7 @@ bool ProfileFile::WriteString(const std::string& section, const std::string& key
     if (read == ReadResult::kRead && updated == text) {
         return true;
     }
-    return ReplaceFile(m_strPath, updated);
+    return ReplaceFile(FollowLinks(m_strPath), updated);
 }
 
 ProfileFile::CommitHook ProfileFile::SetCommitHook(CommitHook hook) {

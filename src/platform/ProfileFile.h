@@ -25,12 +25,15 @@ public:
 
     const std::string& GetPath() const { return m_strPath; }
 
-    // The value of key in section, whitespace around it trimmed, or def when the file, the
-    // section or the key is missing or the file cannot be read; cut to at most nMaxChars.
+    // The value of key in section, whitespace around it trimmed and one pair of quotes around it
+    // taken off, or def when the file, the section or the key is missing or the file cannot be
+    // read; cut to at most nMaxChars.
     std::string GetString(const std::string& section, const std::string& key,
                           const std::string& def, std::size_t nMaxChars) const;
 
-    // Sets key in section, creating the folder (0700), the file and the section as needed.
+    // Sets key in section, creating the folder (0700), the file and the section as needed. A
+    // value with blanks at its ends is written in quotes, so that it reads back byte for byte. A
+    // file that is a symbolic link is replaced at its target, and the link stays.
     // False, with the file as it was, when a name or the value cannot be stored on its line or
     // the file cannot be read or replaced.
     bool WriteString(const std::string& section, const std::string& key, const std::string& value);

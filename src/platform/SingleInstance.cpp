@@ -2,6 +2,8 @@
 
 #include "platform/UserPaths.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -20,18 +22,26 @@ std::string SingleInstance::LockPath(const std::string& name) {
     return "/tmp/" + name + "-" + std::to_string(getuid()) + ".lock";
 }
 
-bool SingleInstance::Acquire(const std::string& name) {
+SingleInstance::Result SingleInstance::Acquire(const std::string& name) {
     Release();
-    const int fd = open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    m_strError.clear();
+    const std::string path = LockPath(name);
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return false;
+        m_strError = "Cannot open the lock file " + path + ": " + std::strerror(errno);
+        return Result::kFailed;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         close(fd);
-        return false;
+        if (error == EWOULDBLOCK) {
+            return Result::kHeldElsewhere;
+        }
+        m_strError = "Cannot lock the lock file " + path + ": " + std::strerror(error);
+        return Result::kFailed;
     }
     m_fd = fd;
-    return true;
+    return Result::kAcquired;
 }
 
 void SingleInstance::Release() {

@@ -1,11 +1,15 @@
 #include "platform/WinApp.h"
 
 #include "platform/AppEnvironment.h"
+#include "platform/DisplayMode.h"
+#include "platform/TerminationSignals.h"
 
 namespace {
 
 CWinApp* g_app = nullptr;
 constexpr int kRefusedStartExitCode = 1;
+// A run ended by signal n exits with 128 + n, as shells report it.
+constexpr int kSignalExitBase = 128;
 
 } // namespace
 
@@ -29,6 +33,14 @@ int CWinApp::Run(int argc, char** argv) {
         ExitInstance();
         return kRefusedStartExitCode;
     }
-    m_nExitCode = environment.Exec();
+    {
+        // A request to end by signal closes the windows as a normal end does, and gives the
+        // display its mode back first in case the closing cannot finish.
+        const platform::TerminationSignals signals([](int signalNumber) {
+            platform::RestoreDisplayMode();
+            platform::AppEnvironment::Quit(kSignalExitBase + signalNumber);
+        });
+        m_nExitCode = environment.Exec();
+    }
     return ExitInstance();
 }

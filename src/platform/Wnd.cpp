@@ -126,6 +126,9 @@ protected:
         }
         const UINT vk = platform::VirtualKeyFromToolkit(event->key());
         const LPARAM repeat = event->isAutoRepeat() ? kKeyWasDown | 1 : 1;
+        if (Offer(WM_KEYDOWN, vk, repeat) || self.isNull() || m_owner == nullptr) {
+            return;
+        }
         m_owner->SendMessage(WM_KEYDOWN, vk, repeat);
         const QByteArray text = event->text().toUtf8();
         if (self && m_owner != nullptr && text.size() == 1) {
@@ -135,8 +138,12 @@ protected:
 
     // A held key repeats its press only; the release comes once, when the key comes up.
     void keyReleaseEvent(QKeyEvent* event) override {
-        if (m_owner != nullptr && !event->isAutoRepeat()) {
-            m_owner->SendMessage(WM_KEYUP, platform::VirtualKeyFromToolkit(event->key()), 1);
+        if (m_owner == nullptr || event->isAutoRepeat()) {
+            return;
+        }
+        const UINT vk = platform::VirtualKeyFromToolkit(event->key());
+        if (!Offer(WM_KEYUP, vk, 1) && m_owner != nullptr) {
+            m_owner->SendMessage(WM_KEYUP, vk, 1);
         }
     }
 
@@ -180,6 +187,17 @@ private:
         }
         QWidget* under = QApplication::widgetAt(event->globalPosition().toPoint());
         return dynamic_cast<WndWidget*>(under);
+    }
+
+    // The window and then its ancestors may take a key before it is delivered.
+    bool Offer(UINT message, WPARAM wParam, LPARAM lParam) {
+        MSG msg{m_owner, message, wParam, lParam};
+        for (CWnd* wnd = m_owner; wnd != nullptr; wnd = wnd->GetParent()) {
+            if (wnd->PreTranslateMessage(&msg)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     static void Deliver(UINT message, QMouseEvent* event, WndWidget* target) {
@@ -477,6 +495,16 @@ void CWnd::ReleaseCapture() {
 
 CWnd* CWnd::GetCapture() {
     return g_capture;
+}
+
+void CWnd::SetFocus() {
+    if (m_native->widget != nullptr) {
+        m_native->widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
 }
 
 void CWnd::SetForegroundWindow() {

@@ -26,6 +26,14 @@ constexpr DWORD WS_DISABLED = 0x08000000;
 
 using HWND = CWnd*;
 
+// A message on its way from the queue to its window.
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
 class CWnd {
 public:
     CWnd();
@@ -85,6 +93,12 @@ public:
     void SetCapture();
     static void ReleaseCapture();
     static CWnd* GetCapture();
+
+    // Keyboard input goes to this window from now on.
+    void SetFocus();
+    // Keyboard messages are offered to the window they are for and then to each of its
+    // ancestors before they are delivered; TRUE takes the message.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
 
     void SetForegroundWindow();
     void BringWindowToTop() { SetForegroundWindow(); }

@@ -6,6 +6,7 @@
 #include "monitor/TavorinView.h"
 #include "platform/MessageLoop.h"
 #include "platform/SettingsStore.h"
+#include "support/RealInput.h"
 #include "support/ScreenshotDir.h"
 #include "support/TempConfigHome.h"
 
@@ -107,6 +108,35 @@ TEST_F(ReportDlgTest, ConnectCopiesTheChosenSiteIntoTheStore) {
         EXPECT_EQ(view.m_szHostIP, ipBefore);
         platform::SettingsStore().WriteProfileString(kSection, "Host IPAddress", "reset");
     }
+}
+
+// The arrow keys select an entry (and so enable CONNECT) and Enter connects to it; a double
+// click on an entry connects to it at once. The dialog has no frame of the desktop's.
+TEST_F(ReportDlgTest, ArrowKeysSelectAndADoubleClickConnects) {
+    for (int n = 1; n <= 3; ++n) {
+        AddSite(n);
+    }
+    EXPECT_EQ(Run([](CReportDlg& dlg) {
+                  EXPECT_EQ(testinput::FrameOffers(dlg), "frameless");
+                  ASSERT_TRUE(testinput::HasFocus(dlg.m_listSite));
+                  testinput::Key(dlg.m_listSite, VK_DOWN);
+                  EXPECT_TRUE(dlg.m_btnConnect.IsWindowEnabled());
+                  testinput::Key(dlg.m_listSite, VK_UP);
+                  std::string entry;
+                  dlg.m_listSite.GetText(dlg.m_listSite.GetCurSel(), entry);
+                  EXPECT_EQ(entry.substr(0, 2), "1-");
+                  testinput::Key(dlg.m_listSite, VK_RETURN);
+                  EXPECT_FALSE(dlg.IsModalRunning());
+              }),
+              IDCANCEL);
+    EXPECT_EQ(Stored("Host IPAddress"), "127.0.0.1");
+    EXPECT_EQ(Run([](CReportDlg& dlg) {
+                  testinput::DoubleClick(dlg.m_listSite,
+                                         testinput::ListItemPoint(dlg.m_listSite, 2));
+                  EXPECT_FALSE(dlg.IsModalRunning());
+              }),
+              IDCANCEL);
+    EXPECT_EQ(Stored("Host IPAddress"), "127.0.0.3");
 }
 
 TEST_F(ReportDlgTest, EscAfterASelectionCopiesNothing) {

@@ -8,6 +8,7 @@
 #include "platform/FolderPicker.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "support/RealInput.h"
 #include "support/ScreenshotDir.h"
 #include "support/TempConfigHome.h"
 #include "support/ViewSettings.h"
@@ -287,6 +288,78 @@ TEST_F(SettingDlgTest, FullScreenSwitchRunsOnlyOnChange) {
 
 // SAVE adds a site every time from what the fields show, without touching the view; DELETE
 // removes the selected site and does nothing without a selection.
+// OK writes the store as well as the view, so the reload of the next Connect keeps what the
+// operator confirmed, and Enter in a field acts as OK.
+TEST_F(SettingDlgTest, OkAndEnterStoreWhatTheOperatorConfirmed) {
+    struct Case {
+        const char* label;
+        bool enter;
+    };
+    for (const Case c : {Case{"warehouse", false}, Case{"gate", true}}) {
+        view.m_bUseFullScreen = TRUE;
+        view.LoadSaveSetting(FALSE);
+        EXPECT_EQ(Run([&c](CSettingDlg& dlg) {
+                      Press(dlg, CSettingDlg::IDC_FULL_SCREEN);
+                      CWnd& site = *dlg.GetDlgItem(CSettingDlg::IDC_SITE);
+                      dlg.GotoDlgCtrl(&site);
+                      // Typed as the operator types: letter keys into the focused field.
+                      for (const char* p = c.label; *p != '\0'; ++p) {
+                          testinput::Key(site, static_cast<UINT>(*p - 'a' + 'A'));
+                      }
+                      if (c.enter) {
+                          testinput::Key(site, VK_RETURN);
+                      } else {
+                          Press(dlg, CSettingDlg::IDC_BUTTON_OK);
+                      }
+                      EXPECT_FALSE(dlg.IsModalRunning());
+                  }),
+                  IDOK);
+        view.LoadSaveSetting(TRUE); // as Connect reloads
+        EXPECT_FALSE(view.m_bUseFullScreen) << c.label;
+        EXPECT_STREQ(view.m_szIpLabel, std::string(c.label).c_str()) << c.label;
+    }
+}
+
+// The address is one tab stop: Tab enters it at its first field and leaves it from any field;
+// a dot, a space and the arrow keys at a field's edges move between its fields.
+TEST_F(SettingDlgTest, AddressIsOneTabStopWithKeysBetweenItsFields) {
+    Run([](CSettingDlg& dlg) {
+        CWnd& site = *dlg.GetDlgItem(CSettingDlg::IDC_SITE);
+        CWnd& port = *dlg.GetDlgItem(CSettingDlg::IDC_PORT);
+        CWnd& address = dlg.m_ctrlIpAddress;
+        ASSERT_TRUE(testinput::HasFocus(site));
+        testinput::Key(site, VK_TAB);
+        EXPECT_TRUE(testinput::HasFocus(address));
+        EXPECT_EQ(testinput::FocusName(dlg), "0");
+        struct Step {
+            UINT key;
+            const char* field;
+        };
+        const Step steps[] = {{'1', "0"},      {'0', "0"},     {VK_SPACE, "1"}, {'5', "1"},
+                              {VK_LEFT, "1"},  {VK_LEFT, "0"}, {VK_RIGHT, "1"}, {VK_RIGHT, "1"},
+                              {VK_RIGHT, "2"}, {'.', "3"},     {'9', "3"}};
+        for (const Step& step : steps) {
+            testinput::Key(address, step.key);
+            EXPECT_EQ(testinput::FocusName(dlg), step.field) << "after key " << step.key;
+        }
+        EXPECT_EQ(dlg.m_ctrlIpAddress.GetWindowText(), "10.5.1.9");
+        testinput::Key(address, VK_TAB);
+        EXPECT_TRUE(testinput::HasFocus(port));
+        EXPECT_TRUE(dlg.IsModalRunning());
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+// A fixed modal dialog offers neither minimise nor maximise, nor a size to drag.
+TEST_F(SettingDlgTest, FrameHasACaptionAndNothingElse) {
+    std::string offers;
+    Run([&offers](CSettingDlg& dlg) {
+        offers = testinput::FrameOffers(dlg);
+        dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(offers, "title");
+}
+
 TEST_F(SettingDlgTest, SaveAndDeleteEditTheSiteBook) {
     std::strcpy(view.m_szIpLabel, "Lobby");
     view.m_byPtzType = 4;

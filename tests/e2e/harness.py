@@ -23,6 +23,7 @@ SETTING = (580, 564, 21, 18)
 SPLIT_SINGLE = (648, 335, 28, 24)
 CHANNEL_BUTTONS = [(x, 560, 21, 22) for x in (145, 230, 315, 400)]
 PTZ_UP = (723, 383, 25, 24)
+PTZ_LEFT = (688, 417, 25, 24)
 # The status text; the activity lamp below it, which blinks with every picture, left out.
 STATUS_FIELD = (690, 235, 85, 40)
 # The picture panes, their one-pixel frames excluded.
@@ -173,6 +174,17 @@ class Session:
 
     def release(self):
         self.xdotool("mouseup", "1")
+
+    def move_view(self, rect):
+        """The pointer to the middle of a control or field of the view, buttons as they are."""
+        x, y = centre(rect)
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+
+    def double_click_view(self, rect):
+        """A double click in the middle of a field of the view."""
+        x, y = centre(rect)
+        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", "2",
+                     "--delay", "80", "1")
 
     def config_file(self, name):
         return os.path.join(self.env["XDG_CONFIG_HOME"], "Tavorin", name)

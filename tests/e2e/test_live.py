@@ -1,14 +1,14 @@
 """The live view against the recorder simulator on a real X server, used as an operator uses it:
 connect through the site dialog, four scenes in the quad view, a chosen channel in the single
-view, a PTZ button held and let go, a recorder that goes away and comes back, and Exit saving
-the settings."""
+view, a PTZ button held and let go (also off the button), a double click back to quad, a
+recorder that goes away and comes back, and Exit saving the settings."""
 
 import os
 import sys
 import time
 import unittest
 
-from harness import (BLACK, CHANNEL_BUTTONS, EXIT, PTZ_UP, QUAD_PANES, SINGLE_PANE,
+from harness import (BLACK, CHANNEL_BUTTONS, EXIT, PTZ_LEFT, PTZ_UP, QUAD_PANES, SINGLE_PANE,
                      SPLIT_SINGLE, STATUS_FIELD, Session, Simulator, connect_to_first_site,
                      read_settings, scene_distance, shows_pictures, single_view_channel,
                      wait_until, write_site_book)
@@ -115,6 +115,35 @@ class LiveViewTest(unittest.TestCase):
         self.assertEqual(values.get("User ISeed"), "admin")
         self.assertEqual(values.get("Use FullScreen"), "0")
         self.assertIsNotNone(self.sim.wait_line("connection closed: closed by the client"))
+
+    def test_slide_off_a_held_ptz_key_and_double_click_back_to_quad(self):
+        self.wait_for_pictures()
+        layouts = [self.shot().layout(pane) for pane in QUAD_PANES]
+
+        # Pressed, slid off onto the video and let go there: the pan stops all the same.
+        asked = len(self.sim.lines)
+        self.session.press_view(PTZ_LEFT)
+        try:
+            start = self.sim.wait_line("pan left", after=asked)
+            self.assertIsNotNone(start, "holding the key starts the pan")
+            self.session.move_view(SINGLE_PANE)
+        finally:
+            self.session.release()
+        stop = self.sim.wait_line("pan stop", after=asked)
+        self.assertIsNotNone(stop, "letting go off the key stops the pan")
+        self.assertGreater(stop, start)
+        time.sleep(0.5)
+        stops = [line for line in self.sim.lines[asked:] if "pan stop" in line]
+        self.assertEqual(len(stops), 1, "exactly one stop")
+
+        # Single view, then a double click on the picture: all four panes move again.
+        self.session.click_view(SPLIT_SINGLE)
+        self.assertTrue(self.wait_for_single_channel(layouts, 0))
+        self.session.double_click_view(SINGLE_PANE)
+        self.assertTrue(wait_until(lambda: shows_pictures(self.shot(), QUAD_PANES), timeout=10),
+                        "the double click returns to quad")
+        self.assertTrue(self.wait_for_new_pictures(QUAD_PANES),
+                        "every pane keeps receiving pictures after the double click")
 
     def test_recorder_outage_and_recovery(self):
         self.wait_for_pictures()

@@ -305,7 +305,8 @@ TEST_F(ViewTest, DoubleClicksEnlargeAndReturnOnlyWhenConnected) {
     EXPECT_EQ(view.m_wSelChannel, 1);
     view.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(300, 300));
     EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitQuad);
-    EXPECT_EQ(view.m_wSelChannel, 1); // the request still names the one channel
+    // Back in quad, every channel is asked for, as the quad key asks.
+    EXPECT_EQ(view.m_wSelChannel, CTavorinView::kSelAllChannels);
 }
 
 TEST_F(ViewTest, PtzPadSendsPressAndReleaseAndTheHoverReleasesArrows) {

@@ -216,3 +216,69 @@ TEST_F(ProfileFileTest, BareNameResolvesToTheConfigFolder) {
 }
 
 } // namespace
+
+namespace {
+
+// What is written reads back byte for byte: blanks at the ends are quoted, and so is a value
+// that is itself in quotes; anything else is written as it stands.
+TEST_F(ProfileFileTest, ValuesRoundTripByteForByte) {
+    struct Case {
+        std::string value;
+        std::string line;
+    };
+    const Case cases[] = {
+        {" pw ", "k=\" pw \""},       {"pw ", "k=\"pw \""},     {"\tx", "k=\"\tx\""},
+        {"  ", "k=\"  \""},           {"\"q\"", "k=\"\"q\"\""}, {"'s'", "k=\"'s'\""},
+        {"a \"b\" c", "k=a \"b\" c"}, {"\"open", "k=\"open"},   {"", "k="},
+        {"plain", "k=plain"},
+    };
+    for (const Case& c : cases) {
+        ProfileFile file = File();
+        ASSERT_TRUE(file.WriteString("a", "k", c.value)) << c.value;
+        EXPECT_NE(Contents().find(c.line + "\n"), std::string::npos) << c.value;
+        EXPECT_EQ(file.GetString("a", "k", kDefault, kLimit), c.value);
+    }
+    // Quotes written by hand are taken off as the Windows profile functions do.
+    Prepare("[a]\nk=  \" x \"  \nj='y'\n");
+    EXPECT_EQ(File().GetString("a", "k", kDefault, kLimit), " x ");
+    EXPECT_EQ(File().GetString("a", "j", kDefault, kLimit), "y");
+}
+
+// A file that is a symbolic link (relative or absolute, or a link to a link) stays a link; its
+// target gets the new content, replaced atomically beside itself.
+TEST_F(ProfileFileTest, WritesThroughASymbolicLinkToItsTarget) {
+    const fs::path elsewhere = m_home.Root() / "dotfiles";
+    fs::create_directories(elsewhere);
+    const fs::path target = elsewhere / "real.ini";
+    struct Case {
+        const char* what;
+        fs::path link;
+    };
+    const Case cases[] = {
+        {"relative", fs::path("../dotfiles/real.ini")},
+        {"absolute", target},
+        {"link to a link", elsewhere / "hop.ini"},
+    };
+    fs::create_symlink("real.ini", elsewhere / "hop.ini");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempConfigHome::WriteFile(target, "[a]\nold=1\n");
+        fs::create_directories(FilePath().parent_path());
+        fs::remove(FilePath());
+        fs::create_symlink(c.link, FilePath());
+        const std::string value = "v" + std::to_string(++n);
+        ASSERT_TRUE(File().WriteString("a", "k", value));
+        EXPECT_TRUE(fs::is_symlink(FilePath()));
+        EXPECT_EQ(TempConfigHome::ReadFile(target), "[a]\nold=1\nk=" + value + "\n");
+        EXPECT_EQ(File().GetString("a", "k", kDefault, kLimit), value);
+        for (const fs::path& folder : {FilePath().parent_path(), elsewhere}) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                EXPECT_EQ(entry.path().filename().string().find(".real.ini."), std::string::npos)
+                    << entry.path();
+            }
+        }
+    }
+}
+
+} // namespace

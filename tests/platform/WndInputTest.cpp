@@ -23,6 +23,8 @@ struct Heard {
 };
 
 std::vector<Heard> g_log;
+// Input activates the window it goes to; only the test of activation listens for that.
+bool g_bLogActivation = false;
 
 // Logs the messages under test; a press takes the capture when asked to.
 class Probe : public CWnd {
@@ -43,9 +45,13 @@ protected:
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR:
-        case WM_ACTIVATE:
         case WM_SHOWWINDOW:
             g_log.push_back({m_name, message, message == WM_LBUTTONDOWN ? 0 : wParam, lParam});
+            break;
+        case WM_ACTIVATE:
+            if (g_bLogActivation) {
+                g_log.push_back({m_name, message, wParam, lParam});
+            }
             break;
         default:
             break;
@@ -62,6 +68,7 @@ protected:
     void SetUp() override {
         MessageLoop::Instance().UseVirtualTime();
         g_log.clear();
+        g_bLogActivation = false;
         ASSERT_TRUE(top.Create(WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
         ASSERT_TRUE(left.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 60), &top, 1));
         ASSERT_TRUE(right.Create(WS_CHILD | WS_VISIBLE, CRect(100, 10, 150, 60), &top, 2));
@@ -89,10 +96,14 @@ TEST_F(WndInputTest, ReleaseGoesToTheWindowUnderThePointerUnlessOneHoldsTheCaptu
                      }));
 }
 
-TEST_F(WndInputTest, DoubleClickArrivesAfterTheFirstClick) {
+// As the desktop reports it: the second press of a double click comes as the double click.
+TEST_F(WndInputTest, DoubleClickTakesThePlaceOfTheSecondPress) {
     testinput::DoubleClick(right, CPoint(3, 4));
-    ASSERT_FALSE(g_log.empty());
-    EXPECT_EQ(g_log.back(), (Heard{'R', WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 4)}));
+    const LPARAM at = MAKELPARAM(3, 4);
+    EXPECT_EQ(g_log, (std::vector<Heard>{{'R', WM_LBUTTONDOWN, 0, at},
+                                         {'R', WM_LBUTTONUP, 0, at},
+                                         {'R', WM_LBUTTONDBLCLK, MK_LBUTTON, at},
+                                         {'R', WM_LBUTTONUP, 0, at}}));
 }
 
 TEST_F(WndInputTest, KeysArriveWithTheirVirtualCodesAndCharacters) {
@@ -126,6 +137,7 @@ TEST_F(WndInputTest, HeldKeyRepeatsItsPressAndComesUpOnce) {
 }
 
 TEST_F(WndInputTest, EveryWindowHearsWhenItsTopLevelWindowLosesTheActivationOrHides) {
+    g_bLogActivation = true;
     testinput::Deactivate(left);
     const auto inactive = [](char who) { return Heard{who, WM_ACTIVATE, WA_INACTIVE, 0}; };
     for (char who : {'T', 'L', 'R'}) {

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QListWidget>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 
 namespace testinput {
 namespace {
@@ -61,8 +63,13 @@ QString KeyText(UINT vk) {
     return QString();
 }
 
+// A person types into the active window.
 QWidget& KeyTarget(CWnd& wnd) {
-    QWidget* focus = WidgetOf(wnd).window()->focusWidget();
+    QWidget* window = WidgetOf(wnd).window();
+    if (!window->isActiveWindow()) {
+        QApplication::setActiveWindow(window);
+    }
+    QWidget* focus = window->focusWidget();
     return focus != nullptr ? *focus : WidgetOf(wnd);
 }
 
@@ -74,6 +81,21 @@ void SendKey(CWnd& wnd, QEvent::Type type, UINT vk, Qt::KeyboardModifiers modifi
     Settle();
 }
 
+// Mouse input enters at the top-level window, as the desktop delivers it: the toolkit finds
+// the widget under the pointer and keeps a pressed button's input with the widget it went down
+// on.
+struct WindowPoint {
+    QWindow* window;
+    QPoint point;
+};
+
+WindowPoint InWindow(CWnd& wnd, CPoint point) {
+    QWidget& widget = WidgetOf(wnd);
+    QWidget* top = widget.window();
+    Q_ASSERT(top->windowHandle() != nullptr);
+    return {top->windowHandle(), widget.mapTo(top, At(point))};
+}
+
 } // namespace
 
 void Leave(CWnd& wnd) {
@@ -83,17 +105,20 @@ void Leave(CWnd& wnd) {
 }
 
 void Press(CWnd& wnd, CPoint point) {
-    QTest::mousePress(&WidgetOf(wnd), Qt::LeftButton, Qt::NoModifier, At(point));
+    const WindowPoint at = InWindow(wnd, point);
+    QTest::mousePress(at.window, Qt::LeftButton, Qt::NoModifier, at.point);
     Settle();
 }
 
 void Release(CWnd& wnd, CPoint point) {
-    QTest::mouseRelease(&WidgetOf(wnd), Qt::LeftButton, Qt::NoModifier, At(point));
+    const WindowPoint at = InWindow(wnd, point);
+    QTest::mouseRelease(at.window, Qt::LeftButton, Qt::NoModifier, at.point);
     Settle();
 }
 
 void Move(CWnd& wnd, CPoint point) {
-    QTest::mouseMove(&WidgetOf(wnd), At(point));
+    const WindowPoint at = InWindow(wnd, point);
+    QTest::mouseMove(at.window, at.point);
     Settle();
 }
 
@@ -103,8 +128,8 @@ void Click(CWnd& wnd, CPoint point) {
 }
 
 void DoubleClick(CWnd& wnd, CPoint point) {
-    Click(wnd, point);
-    QTest::mouseDClick(&WidgetOf(wnd), Qt::LeftButton, Qt::NoModifier, At(point));
+    const WindowPoint at = InWindow(wnd, point);
+    QTest::mouseDClick(at.window, Qt::LeftButton, Qt::NoModifier, at.point);
     Settle();
 }
 
@@ -130,15 +155,22 @@ void KeyWithShift(CWnd& wnd, UINT vk) {
 }
 
 bool HasFocus(const CWnd& wnd) {
-    const QWidget* focus = QApplication::focusWidget();
     const QWidget* widget = platform::WidgetOf(&wnd);
-    return focus != nullptr && widget != nullptr &&
-           (focus == widget || widget->isAncestorOf(focus));
+    const QWidget* focus = widget != nullptr ? widget->window()->focusWidget() : nullptr;
+    return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
 }
 
-std::string FocusName() {
-    const QWidget* focus = QApplication::focusWidget();
+std::string FocusName(const CWnd& wnd) {
+    const QWidget* focus = platform::WidgetOf(&wnd)->window()->focusWidget();
     return focus != nullptr ? focus->objectName().toStdString() : std::string();
+}
+
+CPoint ListItemPoint(const CWnd& list, int nIndex) {
+    const auto* widget = qobject_cast<const QListWidget*>(platform::WidgetOf(&list));
+    Q_ASSERT(widget != nullptr);
+    const QRect item = widget->visualItemRect(widget->item(nIndex));
+    const QPoint centre = widget->viewport()->mapTo(widget, item.center());
+    return CPoint(centre.x(), centre.y());
 }
 
 std::string ToolTipAt(CWnd& wnd, CPoint point) {
@@ -161,6 +193,28 @@ void Deactivate(CWnd& wnd) {
     QApplication::setActiveWindow(window);
     QApplication::setActiveWindow(nullptr);
     Settle();
+}
+
+std::string FrameOffers(const CWnd& wnd) {
+    const QWidget* window = platform::WidgetOf(&wnd)->window();
+    const Qt::WindowFlags flags = window->windowFlags();
+    std::string offers = (flags & Qt::FramelessWindowHint) != 0 ? "frameless" : "title";
+    // Without the customising hint the desktop decorates as it likes: everything.
+    const bool bCustom = (flags & Qt::CustomizeWindowHint) != 0;
+    const auto Offer = [&](Qt::WindowType hint, const char* word) {
+        if (!bCustom || (flags & hint) != 0) {
+            offers += std::string(" ") + word;
+        }
+    };
+    if ((flags & Qt::FramelessWindowHint) == 0) {
+        Offer(Qt::WindowCloseButtonHint, "close");
+        Offer(Qt::WindowMinimizeButtonHint, "minimise");
+        Offer(Qt::WindowMaximizeButtonHint, "maximise");
+    }
+    if (window->minimumSize() != window->maximumSize()) {
+        offers += " resizable";
+    }
+    return offers;
 }
 
 } // namespace testinput

@@ -27,15 +27,22 @@ void KeyUp(CWnd& wnd, UINT vk, bool bAutoRepeat = false);
 void Key(CWnd& wnd, UINT vk);
 // Shift+Tab and the like.
 void KeyWithShift(CWnd& wnd, UINT vk);
-// TRUE when the keyboard focus is in wnd or in a part of it.
+// True when the keyboard focus of wnd's top-level window is in wnd or in a part of it.
 bool HasFocus(const CWnd& wnd);
 // The toolkit name of the focused part of a compound control (an address field: "0" to "3").
-std::string FocusName();
+std::string FocusName(const CWnd& wnd);
+
+// The middle of entry nIndex of a list box, in the list's client coordinates.
+CPoint ListItemPoint(const CWnd& list, int nIndex);
 
 // The tip shown when the pointer rests at point of wnd; empty when none shows.
 std::string ToolTipAt(CWnd& wnd, CPoint point);
 
 // The desktop takes the activation away from wnd's top-level window.
 void Deactivate(CWnd& wnd);
+
+// What the desktop may offer on the frame of wnd's top-level window, as words in this order:
+// "frameless" or "title", then any of "close", "minimise", "maximise", "resizable".
+std::string FrameOffers(const CWnd& wnd);
 
 } // namespace testinput

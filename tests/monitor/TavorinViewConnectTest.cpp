@@ -1,0 +1,110 @@
+// Connecting as the operator does, through the Connect key and the site connect dialog: a
+// refused login is told once, and a chosen site the store cannot keep is still the one
+// connected to.
+#include "config/ReportDlg.h"
+#include "config/SiteBook.h"
+#include "platform/Dialog.h"
+#include "platform/MessageBox.h"
+#include "platform/ProfileFile.h"
+#include "platform/SettingsStore.h"
+#include "support/ViewFixture.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixtures::ClientPacket;
+using fixtures::RecorderPacket;
+
+constexpr std::uint32_t kRefused = 0;
+constexpr int kLoginUserOffset = 28;
+constexpr int kLoginUserWidth = 128;
+
+class ViewConnectTest : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        platform::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        platform::SetModalHook(nullptr);
+        platform::SetMessageBoxHandler(nullptr);
+        platform::ProfileFile::SetCommitHook(nullptr);
+        ViewFixture::TearDown();
+    }
+
+    // The Connect key, with the site connect dialog operated by pick (or cancelled).
+    void PressConnect(int entry) {
+        platform::SetModalHook([entry](CDialog& dialog) {
+            auto& dlg = static_cast<CReportDlg&>(dialog);
+            if (entry < 0) {
+                dlg.EndDialog(IDCANCEL);
+                return;
+            }
+            dlg.m_listSite.ClickItem(entry);
+            dlg.m_btnConnect.Click();
+        });
+        view.SendMessage(WM_COMMAND, CTavorinView::IDC_CONNECT);
+    }
+
+    std::vector<std::string> boxes;
+};
+
+TEST_F(ViewConnectTest, RefusedLoginIsToldOnceWhenTheOperatorConnected) {
+    view.LoadSaveSetting(FALSE); // the store names the scripted recorder
+    view.statuses.clear();
+    PressConnect(-1);
+    Pump(); // the connection is made through the loop
+    ASSERT_TRUE(recorder.Accept());
+    ClientPacket login;
+    ASSERT_TRUE(recorder.Read(login));
+    recorder.Send(RecorderPacket(kVersion12, COMMAND_R_LOGIN, {kRefused, 4}));
+    Pump();
+    EXPECT_EQ(boxes, (std::vector<std::string>{CTavorinView::kLoginRefusedText}));
+    // The status goes as it always went (a paint while the dialog closed may show it too).
+    std::vector<int> codes;
+    for (const RecordingView::Status& s : view.statuses) {
+        codes.push_back(s.code);
+    }
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(std::vector<int>(codes.end() - 3, codes.end()),
+              (std::vector<int>{CTavorinView::kStatusConnecting, CTavorinView::kStatusEstablished,
+                                CTavorinView::kStatusWaiting}));
+
+    // A refusal of a login the operator did not start (the link's own attempt) says nothing.
+    ConnectLink();
+    ASSERT_TRUE(recorder.Read(login));
+    recorder.Send(RecorderPacket(kVersion12, COMMAND_R_LOGIN, {kRefused, 4}));
+    Pump();
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(ViewConnectTest, ChosenSiteTheStoreCannotKeepIsStillTheOneConnectedTo) {
+    // The store names another recorder; nothing listens there.
+    std::strcpy(view.m_szUserID, "recorderA");
+    view.m_nHostPort = 1;
+    view.LoadSaveSetting(FALSE);
+    const std::string storeBefore =
+        platform::SettingsStore().GetProfileString("Setting", "Host Port", "");
+    CSiteBook::AppendSite({"Recorder B", "recorderB", "1", "127.0.0.1",
+                           std::to_string(recorder.Port()), 2, 3, "/rec", 2, 3, 0});
+    platform::ProfileFile::SetCommitHook([] { return false; });
+    PressConnect(0);
+    Pump();
+    ASSERT_TRUE(recorder.Accept());
+    ClientPacket login;
+    ASSERT_TRUE(recorder.Read(login));
+    EXPECT_EQ(login.Text(kLoginUserOffset, kLoginUserWidth), "recorderB");
+    EXPECT_EQ(boxes, (std::vector<std::string>{CTavorinView::kSettingsNotSavedText}));
+    EXPECT_EQ(view.m_byReconnectCount, 3);
+    EXPECT_STREQ(view.m_szIpLabel, "Recorder B");
+    platform::ProfileFile::SetCommitHook(nullptr);
+    EXPECT_EQ(platform::SettingsStore().GetProfileString("Setting", "Host Port", ""), storeBefore);
+}
+
+} // namespace
