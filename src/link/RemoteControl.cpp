@@ -658,7 +658,7 @@ int CRemoteControl::ParsePacket() {
             if (m_nVerifyVersionInfo == DVR_VERSION_1) {
                 if (showing) {
                     m_pArchiveDlg->ShowPosition(RecorderCalendarTime(payload), 0,
-                                                m_pArchiveDlg->m_dtRequest);
+                                                m_pArchiveDlg->m_time.m_dtRequest);
                 }
             } else if (showing) {
                 m_pArchiveDlg->ShowFoundTime(PayloadWord(payload, 0), PayloadWord(payload, 1));

@@ -2,6 +2,7 @@
 
 #include "platform/KeyMap.h"
 #include "platform/MessageLoop.h"
+#include "platform/MouseTracking.h"
 #include "platform/Surface.h"
 
 #include <QApplication>
@@ -109,6 +110,13 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override {
         Deliver(WM_MOUSEMOVE, event, Target(event));
+    }
+
+    void leaveEvent(QEvent* event) override {
+        QWidget::leaveEvent(event);
+        if (m_owner != nullptr) {
+            platform::NotifyMouseLeft(m_owner);
+        }
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -254,6 +262,7 @@ BOOL CWnd::DestroyWindow() {
         return FALSE;
     }
     m_destroying = true;
+    platform::ForgetMouseTracking(this);
     SendMessage(WM_DESTROY);
     const std::vector<CWnd*> children = m_children;
     for (CWnd* child : children) {
