@@ -138,9 +138,7 @@ void CArchiveDlg::DrawChannel(int channel, CDC* pDC) {
         const int srcTop = m_byEvenField[channel] == 0 ? crop.y + 1 : crop.y;
         DrawDibDraw(m_hDrawDib, dc, cell.left, cell.top, cell.Width(), cell.Height(), &bih,
                     m_pChannelBits[channel], crop.x, srcTop, srcWidth, srcHeight, DDF_NOTKEYFRAME);
-        if (m_bRecording && !m_bNewPicture) {
-            m_bNewPicture = TRUE;
-        }
+        NotePictureDrawn();
         if (m_pView != nullptr) {
             m_pView->DrawPaneFrame(dc, cell);
             DrawPictureTime(dc);

@@ -4,6 +4,7 @@
 #include "platform/AviWriter.h"
 #include "platform/DebugOutput.h"
 #include "platform/DibBits.h"
+#include "platform/SystemMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,8 +15,13 @@ namespace {
 constexpr std::size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
 constexpr std::size_t kColourBytes = 4;
 // Bytes of a picture on its way to the capture worker: 32 bits a pixel.
-constexpr std::uint64_t kQueuedPictureBytes =
-    std::uint64_t{CAviRecorder::kFrameWidth} * CAviRecorder::kFrameHeight * 4;
+std::uint64_t PictureBytes(const CBitmap& bitmap) {
+    const CSize size = bitmap.GetSize();
+    return std::uint64_t{static_cast<std::uint32_t>(size.cx)} *
+           static_cast<std::uint32_t>(size.cy) * 4;
+}
+// A quarter of the machine's memory holds the frames of a recording.
+constexpr std::uint64_t kMemoryShare = 4;
 // Names tried when the picture time names a file that exists: "name (2).avi" and on.
 constexpr int kMaxNameVariants = 99;
 
@@ -47,7 +53,8 @@ std::string NameVariant(const std::string& fileName, int n) {
 } // namespace
 
 CAviRecorder::CAviRecorder(Notifier notifier)
-    : m_notifier(std::move(notifier)), m_pFrameList1(kMaxFrames), m_pFrameList2(kMaxFrames) {}
+    : m_notifier(std::move(notifier)), m_pFrameList1(kMaxFrames), m_pFrameList2(kMaxFrames),
+      m_memoryLimit(platform::PhysicalMemoryBytes() / kMemoryShare) {}
 
 CAviRecorder::~CAviRecorder() {
     StopCapture();
@@ -65,7 +72,7 @@ std::uint64_t CAviRecorder::GetMemoryLimit() const {
 }
 
 std::uint64_t CAviRecorder::HeldBytes() const {
-    return m_heldBytes + m_queue.size() * kQueuedPictureBytes;
+    return m_heldBytes + m_queuedBytes;
 }
 
 bool CAviRecorder::HasRoom(std::uint64_t bytes) const {
@@ -96,13 +103,15 @@ void CAviRecorder::StartCapture() {
 }
 
 BOOL CAviRecorder::QueueFrame(std::unique_ptr<CBitmap> bitmap) {
+    const std::uint64_t bytes = PictureBytes(*bitmap);
     {
         const std::lock_guard<std::mutex> hold(m_lock);
         if (!m_bCapturing) {
             return FALSE;
         }
-        if (HasRoom(kQueuedPictureBytes)) {
-            m_queue.push_back(Picture{++m_nQueued, std::move(bitmap)});
+        if (HasRoom(bytes)) {
+            m_queue.push_back(Picture{++m_nQueued, bytes, std::move(bitmap)});
+            m_queuedBytes += bytes;
             NotePeak();
             m_signal.notify_all();
             return TRUE;
@@ -133,14 +142,13 @@ void CAviRecorder::CaptureThreadProc() {
         }
         Picture picture = std::move(m_queue.front());
         m_queue.pop_front();
-        // Counted as held until stored, so the bound holds while it is packed.
-        m_heldBytes += kQueuedPictureBytes;
+        // Counted until stored, so the bound holds while it is packed.
         m_bPacking = true;
         hold.unlock();
         StoreFrame(*picture.bitmap);
         picture.bitmap.reset();
         hold.lock();
-        m_heldBytes -= kQueuedPictureBytes;
+        m_queuedBytes -= picture.bytes;
         m_bPacking = false;
         m_nStored = picture.serial;
         m_signal.notify_all();

@@ -34,6 +34,7 @@ public:
     static constexpr UINT kNoteSaveStarted = 1;
     static constexpr UINT kNoteSaveFinished = 2; // wParam: SaveResult, lParam: frames lost
     static constexpr UINT kNoteFrameRefused = 3; // a list or the memory bound is full
+    static constexpr UINT kNoteLast = kNoteFrameRefused;
     enum SaveResult : WPARAM { kSaved = 0, kNothingToSave = 1, kSaveFailed = 2 };
 
     // Called on worker threads; must only hand the note over.
@@ -48,7 +49,8 @@ public:
     CAviRecorder(const CAviRecorder&) = delete;
     CAviRecorder& operator=(const CAviRecorder&) = delete;
 
-    // Most bytes of frames held at once, in the lists and on their way into them.
+    // Most bytes of frames held at once, in the lists and on their way into them; a quarter
+    // of the machine's memory unless set.
     void SetMemoryLimit(std::uint64_t bytes);
     std::uint64_t GetMemoryLimit() const;
 
@@ -116,13 +118,15 @@ private:
     FrameList* m_pSaveList = nullptr;
     struct Picture {
         std::uint64_t serial = 0;
+        std::uint64_t bytes = 0;
         std::unique_ptr<CBitmap> bitmap;
     };
     std::deque<Picture> m_queue;      // pictures handed over, not yet stored
     std::uint64_t m_nQueued = 0;      // serial of the last picture handed over
     std::uint64_t m_nStored = 0;      // serial of the last picture the capture worker took
     std::deque<std::uint64_t> m_cuts; // per save asked for: the last serial of its file
-    std::uint64_t m_heldBytes = 0;
+    std::uint64_t m_heldBytes = 0;    // frames in the lists
+    std::uint64_t m_queuedBytes = 0;  // pictures handed over, until stored
     int m_heldFrames = 0;
     std::uint64_t m_peakHeldBytes = 0;
     int m_peakHeldFrames = 0;

@@ -1,11 +1,14 @@
 #include "platform/AviWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <signal.h>
+#include <string>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -34,6 +37,8 @@ constexpr std::size_t kTotalFramesPos = kAvihPos + 16;
 constexpr std::size_t kStrhPos = kAvihPos + kMainHeaderBytes + 20;
 constexpr std::size_t kLengthPos = kStrhPos + 32;
 constexpr DWORD kMicrosecondsPerSecond = 1000000;
+constexpr int kOpenAttempts = 100;
+constexpr mode_t kFileMode = 0666; // less the process's mask
 
 // Little-endian fields into a byte buffer.
 class Bytes {
@@ -85,18 +90,26 @@ AviWriter::~AviWriter() {
 bool AviWriter::Open(const std::string& folder) {
     Discard();
     IgnoreFileSizeSignal();
-    std::string pattern = folder;
-    if (pattern.empty() || pattern.back() != '/') {
-        pattern += '/';
+    std::string prefix = folder;
+    if (prefix.empty() || prefix.back() != '/') {
+        prefix += '/';
     }
-    pattern += ".avi-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    m_fd = mkostemp(name.data(), O_CLOEXEC);
+    // A hidden name of our own; the file gets the mode any new file gets here.
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    std::string name;
+    for (int attempt = 0; attempt < kOpenAttempts && m_fd < 0; ++attempt) {
+        name = prefix + ".avi-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+               std::to_string(random());
+        m_fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+        if (m_fd < 0 && errno != EEXIST) {
+            return Fail(errno);
+        }
+    }
     if (m_fd < 0) {
-        return Fail(errno);
+        return Fail(EEXIST);
     }
-    m_strTempPath = name.data();
+    m_strTempPath = name;
     m_error = 0;
     m_bFinished = false;
     m_bStreamCreated = false;
