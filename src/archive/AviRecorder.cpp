@@ -88,13 +88,14 @@ void CAviRecorder::CountLost(long frames) {
 }
 
 void CAviRecorder::StartCapture() {
-    std::unique_lock<std::mutex> hold(m_lock);
-    const bool running = m_bCapturing || !m_queue.empty();
-    m_bCapturing = true;
-    if (running && m_captureThread.joinable()) {
-        return; // the worker still drains the last recording and goes on with this one
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_bCapturing = true;
+        if (m_bWorkerRunning) {
+            return; // the worker of the last recording has not ended and serves this one
+        }
+        m_bWorkerRunning = true;
     }
-    hold.unlock();
     if (m_captureThread.joinable()) {
         m_captureThread.join();
     }
@@ -138,7 +139,9 @@ void CAviRecorder::CaptureThreadProc() {
         };
         m_signal.wait(hold, [&] { return ready() || (!m_bCapturing && m_queue.empty()); });
         if (!ready()) {
-            return; // told to end, and everything handed over is stored
+            m_bWorkerRunning = false; // told to end, and everything handed over is stored
+            m_signal.notify_all();
+            return;
         }
         Picture picture = std::move(m_queue.front());
         m_queue.pop_front();
@@ -399,7 +402,7 @@ void CAviRecorder::ReapWorkers() {
     bool captureEnded;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
-        captureEnded = !m_bCapturing && m_queue.empty();
+        captureEnded = !m_bWorkerRunning;
     }
     if (captureEnded && m_captureThread.joinable()) {
         m_captureThread.join();
@@ -411,9 +414,12 @@ void CAviRecorder::WaitIdle() {
         std::unique_lock<std::mutex> hold(m_lock);
         if (m_bCapturing) {
             m_signal.wait(hold, [this] { return m_queue.empty() && !m_bPacking; });
-        } else if (m_captureThread.joinable()) {
+        } else {
+            m_signal.wait(hold, [this] { return !m_bWorkerRunning; });
             hold.unlock();
-            m_captureThread.join();
+            if (m_captureThread.joinable()) {
+                m_captureThread.join();
+            }
         }
     }
     for (auto& job : m_saveJobs) {

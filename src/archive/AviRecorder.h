@@ -135,7 +135,8 @@ private:
 
     // The capture worker of the running recording, and those told to end.
     bool m_bCapturing = false;
-    bool m_bPacking = false; // the capture worker holds a picture outside the queue
+    bool m_bWorkerRunning = false; // set when started, cleared by the worker as it ends
+    bool m_bPacking = false;       // the capture worker holds a picture outside the queue
     std::thread m_captureThread;
     std::vector<std::thread> m_endedCaptureThreads;
 

@@ -132,6 +132,36 @@ TEST_F(AviRecorderTest, EveryCaptureRacingSwapsAndSavesLandsInExactlyOneFile) {
     EXPECT_EQ(Notes(CAviRecorder::kNoteSaveFinished).size(), static_cast<std::size_t>(saves));
 }
 
+TEST_F(AviRecorderTest, RecordingsStartedAgainAtOnceLoseNothing) {
+    constexpr int kRecordings = 40;
+    constexpr int kFramesEach = 3;
+    int serial = 0;
+    for (int r = 0; r < kRecordings; ++r) {
+        m_recorder.StartCapture();
+        for (int i = 0; i < kFramesEach; ++i) {
+            ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial++)));
+        }
+        m_recorder.StopCapture();
+        m_recorder.StartSave(m_dir.string(), "take " + std::to_string(r) + ".avi");
+        m_recorder.ReapWorkers();
+    }
+    m_recorder.WaitIdle();
+    std::map<int, int> seen;
+    for (const fs::path& file : AviFiles()) {
+        const AviInfo avi = ReadAvi(file.string());
+        const int take = std::stoi(file.stem().string().substr(5));
+        const std::vector<AviSample> samples = avi.Frames();
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(kFramesEach)) << file;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const int s =
+                SerialOf(ReadAviSample(file.string(), samples[i]), kSmallWidth, kSmallHeight);
+            EXPECT_EQ(s, take * kFramesEach + static_cast<int>(i));
+            ++seen[s];
+        }
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kRecordings * kFramesEach));
+}
+
 TEST_F(AviRecorderTest, ARecordedFileIsTheArchiveFrameFormatAndDecodes) {
     m_recorder.StartCapture();
     for (int serial = 1; serial <= 3; ++serial) {
