@@ -131,8 +131,9 @@ class RecordTest(unittest.TestCase):
 
         for path in files:
             with self.subTest(file=os.path.basename(path)):
+                # Named by the time of the last picture.
                 self.assertRegex(os.path.basename(path),
-                                 r"^2026-12-10 \d\d-\d\d-\d\d( \(\d+\))?\.avi$")
+                                 r"^2026-12-\d\d \d\d-\d\d-\d\d( \(\d+\))?\.avi$")
                 stream = probe(path)
                 self.assertEqual(stream.get("codec_name"), "rawvideo")
                 self.assertEqual(stream.get("pix_fmt"), "bgr24")
