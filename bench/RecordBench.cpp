@@ -74,6 +74,7 @@ public:
     double rate[2] = {0, 0}; // pictures drawn per second with recording off and on
     double seconds[2] = {0, 0};
     long pictures[2] = {0, 0};
+    double cpu[2] = {0, 0}; // of the user-interface thread
 
 protected:
     void OnTimer(UINT id) override {
@@ -99,12 +100,14 @@ protected:
             }
             m_startCount = archive.drawn;
             m_startTime = Clock::now();
+            m_startCpu = CpuSeconds();
             SetTimer(kTimerPhase, static_cast<UINT>(m_phaseMs));
         } else if (id == kTimerPhase) {
             KillTimer(id);
             const int kind = m_phase % 2;
             seconds[kind] += std::chrono::duration<double>(Clock::now() - m_startTime).count();
             pictures[kind] += archive.drawn - m_startCount;
+            cpu[kind] += CpuSeconds() - m_startCpu;
             rate[kind] = static_cast<double>(pictures[kind]) / seconds[kind];
             if (kind == 1) {
                 archive.PressRecord();
@@ -120,6 +123,7 @@ private:
     int m_phase = 0;
     long m_startCount = 0;
     Clock::time_point m_startTime;
+    double m_startCpu = 0;
 };
 
 std::filesystem::path MakeRecordFolder() {
@@ -195,6 +199,14 @@ int main(int argc, char** argv) {
         std::printf("playback pictures/s %.0f while recording (%ld in %.1f s), about %ld frames "
                     "recorded\n",
                     phases.rate[1], phases.pictures[1], phases.seconds[1], frames);
+        const auto perPicture = [&](int kind) {
+            return phases.pictures[kind] > 0
+                       ? phases.cpu[kind] * 1000.0 / static_cast<double>(phases.pictures[kind])
+                       : 0.0;
+        };
+        std::printf("user-interface thread CPU per picture %.3f ms without recording, %.3f ms "
+                    "while recording\n",
+                    perPicture(0), perPicture(1));
         std::printf("recording held at most %.0f MiB of frames\n",
                     static_cast<double>(view.archive->m_recorder.GetPeakHeldBytes()) / kMiB);
         std::printf("ratio record-vs-playback %.3f\n",

@@ -247,6 +247,8 @@ private:
     int m_nSavesRunning = 0;
     BOOL m_bCaptureOn = FALSE;
     BOOL m_bRefusalShown = FALSE;
+    // "Recording" is on the status line: nothing has drawn over it since.
+    BOOL m_bRecordingShown = FALSE;
     BOOL m_bSaveFailed = FALSE;
     BOOL m_bSaveFailureShown = FALSE;
 

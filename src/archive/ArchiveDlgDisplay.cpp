@@ -184,6 +184,7 @@ BOOL CArchiveDlg::OnEraseBkgnd(CDC*) {
 }
 
 void CArchiveDlg::DrawAll(CDC* pDC) {
+    m_bRecordingShown = FALSE;
     if (!pDC->DrawBitmap(0, 0, kWidth, kHeight, &m_bmpSkin)) {
         pDC->FillSolidRect(CRect(0, 0, kWidth, kHeight), kBlack);
     }
@@ -273,6 +274,7 @@ void CArchiveDlg::ToggleActivity() {
 
 void CArchiveDlg::DrawStatusText(const CRect& rect, const std::string& text, UINT format,
                                  BOOL bFill) {
+    m_bRecordingShown = FALSE;
     CClientDC dc(this);
     if (!dc.IsValid()) {
         return;

@@ -102,11 +102,13 @@ void CArchiveDlg::NotePictureDrawn() {
 
 void CArchiveDlg::CaptureFrame() {
     CClientDC dc(this);
-    ShowRecordStatus(kTextRecording);
-    auto bitmap = std::make_unique<CBitmap>();
+    if (!m_bRecordingShown) {
+        ShowRecordStatus(kTextRecording);
+        m_bRecordingShown = TRUE;
+    }
+    std::unique_ptr<CBitmap> bitmap = m_recorder.TakePicture();
     CDC memDC;
-    if (!dc.IsValid() || !memDC.CreateCompatibleDC(&dc) ||
-        !bitmap->CreateCompatibleBitmap(CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight)) {
+    if (!dc.IsValid() || bitmap == nullptr || !memDC.CreateCompatibleDC(&dc)) {
         return;
     }
     CBitmap* old = memDC.SelectObject(bitmap.get());

@@ -5,6 +5,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/DibBits.h"
 #include "platform/SystemMemory.h"
+#include "platform/WorkerThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,8 @@ std::uint64_t PictureBytes(const CBitmap& bitmap) {
 }
 // A quarter of the machine's memory holds the frames of a recording.
 constexpr std::uint64_t kMemoryShare = 4;
+// Pictures kept for reuse: enough for the captures of a busy moment.
+constexpr std::size_t kSparePictures = 8;
 // Names tried when the picture time names a file that exists: "name (2).avi" and on.
 constexpr int kMaxNameVariants = 99;
 
@@ -103,6 +106,22 @@ void CAviRecorder::StartCapture() {
     m_captureThread = std::thread(&CAviRecorder::CaptureThreadProc, this);
 }
 
+std::unique_ptr<CBitmap> CAviRecorder::TakePicture() {
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_spare.empty()) {
+            std::unique_ptr<CBitmap> bitmap = std::move(m_spare.back());
+            m_spare.pop_back();
+            return bitmap;
+        }
+    }
+    auto bitmap = std::make_unique<CBitmap>();
+    if (!bitmap->CreateCompatibleBitmap(kFrameWidth, kFrameHeight)) {
+        return nullptr;
+    }
+    return bitmap;
+}
+
 BOOL CAviRecorder::QueueFrame(std::unique_ptr<CBitmap> bitmap) {
     const std::uint64_t bytes = PictureBytes(*bitmap);
     {
@@ -130,6 +149,7 @@ void CAviRecorder::StopCapture() {
 }
 
 void CAviRecorder::CaptureThreadProc() {
+    platform::LowerThreadPriority();
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
         // A picture handed over after a save was asked for waits until that save has taken
@@ -149,8 +169,11 @@ void CAviRecorder::CaptureThreadProc() {
         m_bPacking = true;
         hold.unlock();
         StoreFrame(*picture.bitmap);
-        picture.bitmap.reset();
         hold.lock();
+        if (m_spare.size() < kSparePictures &&
+            picture.bitmap->GetSize() == CSize(kFrameWidth, kFrameHeight)) {
+            m_spare.push_back(std::move(picture.bitmap));
+        }
         m_queuedBytes -= picture.bytes;
         m_bPacking = false;
         m_nStored = picture.serial;
@@ -164,7 +187,9 @@ CAviRecorder::FrameBlock CAviRecorder::MakeDib(const CBitmap& bitmap, WORD bitCo
     const DWORD colours = bitCount <= 8 ? (1u << bitCount) : 0;
     const DWORD imageBytes = DibRowBytes(size.cx, bitCount) * static_cast<DWORD>(size.cy);
     const std::size_t blockBytes = kHeaderBytes + colours * kColourBytes + imageBytes;
-    FrameBlock block(new (std::nothrow) BYTE[blockBytes]());
+    // Every byte is written below: the header, the colour table zeroed, the rows with their
+    // padding.
+    FrameBlock block(new (std::nothrow) BYTE[blockBytes]);
     if (block == nullptr) {
         TRACE("MAKE dib alloc error\r\n");
         return nullptr;
@@ -179,6 +204,7 @@ CAviRecorder::FrameBlock CAviRecorder::MakeDib(const CBitmap& bitmap, WORD bitCo
     bih.biSizeImage = imageBytes;
     bih.biClrUsed = colours;
     std::memcpy(block.get(), &bih, kHeaderBytes);
+    std::memset(block.get() + kHeaderBytes, 0, colours * kColourBytes);
     BYTE* rows = block.get() + kHeaderBytes + colours * kColourBytes;
     if (GetDIBits(bitmap, 0, size.cy, rows, bih) != size.cy) {
         return nullptr;
@@ -275,6 +301,7 @@ void CAviRecorder::StartSave(const std::string& folder, const std::string& fileN
 }
 
 void CAviRecorder::SaveThreadProc(SaveJob* job) {
+    platform::LowerThreadPriority();
     Note(kNoteSaveStarted);
     WriteTrace("RECORD SAVE AVI\n");
     {

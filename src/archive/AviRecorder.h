@@ -56,6 +56,9 @@ public:
 
     // User-interface thread. Starts the capture worker of a recording.
     void StartCapture();
+    // A bitmap of the frame size to capture into: one the capture worker is done with when
+    // there is one, so that capturing allocates nothing; null when memory is short.
+    std::unique_ptr<CBitmap> TakePicture();
     // Hands a picture of the window to the capture worker. FALSE when no capture worker runs
     // or the memory bound leaves no room (the picture is dropped and counted).
     BOOL QueueFrame(std::unique_ptr<CBitmap> bitmap);
@@ -121,8 +124,9 @@ private:
         std::uint64_t bytes = 0;
         std::unique_ptr<CBitmap> bitmap;
     };
-    std::deque<Picture> m_queue;      // pictures handed over, not yet stored
-    std::uint64_t m_nQueued = 0;      // serial of the last picture handed over
+    std::deque<Picture> m_queue;                   // pictures handed over, not yet stored
+    std::vector<std::unique_ptr<CBitmap>> m_spare; // pictures stored, for the next captures
+    std::uint64_t m_nQueued = 0;                   // serial of the last picture handed over
     std::uint64_t m_nStored = 0;      // serial of the last picture the capture worker took
     std::deque<std::uint64_t> m_cuts; // per save asked for: the last serial of its file
     std::uint64_t m_heldBytes = 0;    // frames in the lists

@@ -26,6 +26,10 @@ int GetDIBits(const CBitmap& bitmap, int firstRow, int rows, BYTE* pBits,
             dst[2] = static_cast<BYTE>(p >> 16);
             dst += 3;
         }
+        // The row's padding is zero.
+        for (DWORD pad = static_cast<DWORD>(width) * 3; pad < rowBytes; ++pad) {
+            *dst++ = 0;
+        }
     }
     return rows;
 }

@@ -7,7 +7,7 @@
 class CBitmap;
 
 // Copies `rows` rows starting at `firstRow` (counted from the bottom) into pBits, laid out as
-// the header says (its width, height and a bit count of 24). Returns the rows copied, 0 when
-// the header does not describe the bitmap.
+// the header says (its width, height and a bit count of 24), padding bytes zeroed. Returns the
+// rows copied, 0 when the header does not describe the bitmap.
 int GetDIBits(const CBitmap& bitmap, int firstRow, int rows, BYTE* pBits,
               const BITMAPINFOHEADER& header);
