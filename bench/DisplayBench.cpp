@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         const double elapsed =
             std::chrono::duration<double>(Clock::now() - stopwatch.startTime).count();
         const long pictures = view.drawn - stopwatch.startCount;
-        const double rate = elapsed > 0 ? pictures / elapsed : 0;
+        const double rate = elapsed > 0 ? static_cast<double>(pictures) / elapsed : 0;
         const double cpu = CpuSeconds() - stopwatch.startCpu;
         std::printf("raw pictures/s %.0f\n", raw);
         std::printf("displayed pictures/s %.0f over %.1f s (%ld pictures, four panes)\n", rate,

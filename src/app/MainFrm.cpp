@@ -1,5 +1,7 @@
 #include "app/MainFrm.h"
 
+#include "monitor/TavorinView.h"
+
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     CFrameWnd::PreCreateWindow(cs);
     // The largest window the desktop tracks is the screen.
@@ -25,4 +27,12 @@ void CMainFrame::SetFullScreenLayout(BOOL bFullScreen) {
         MoveWindow((screen.cx - kFrameWidth) / 2, (screen.cy - kFrameHeight) / 2, kFrameWidth,
                    kFrameHeight, TRUE);
     }
+}
+
+LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CTavorinView::WM_FRAME_FULL_SCREEN) {
+        SetFullScreenLayout(static_cast<BOOL>(wParam));
+        return 0;
+    }
+    return CFrameWnd::OnMessage(message, wParam, lParam);
 }

@@ -19,4 +19,5 @@ public:
 
 protected:
     int OnCreate() override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -50,6 +50,14 @@ int CTavorinApp::ExitInstance() {
     return CWinApp::ExitInstance();
 }
 
+BOOL CTavorinApp::OnCommand(UINT nID) {
+    if (nID == ID_APP_ABOUT) {
+        OnAppAbout();
+        return TRUE;
+    }
+    return CWinApp::OnCommand(nID);
+}
+
 void CTavorinApp::OnAppAbout() {
     CAboutDlg aboutDlg;
     aboutDlg.DoModal();

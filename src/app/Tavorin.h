@@ -17,14 +17,13 @@ public:
     static constexpr const char* kWindowTitle = "Tavorin";
     static constexpr const char* kAnotherInstanceText = "Another instance of this program exists";
     static constexpr const char* kErrorCaption = "ERROR";
-    // The framework's About command.
-    static constexpr UINT ID_APP_ABOUT = 57664;
 
     CTavorinApp();
     ~CTavorinApp() override;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    BOOL OnCommand(UINT nID) override;
     void OnAppAbout();
 
     CMainFrame* GetMainFrame() const { return m_pFrame.get(); }

@@ -10,6 +10,7 @@
 #include "platform/DisplayMode.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "platform/UserPaths.h"
 #include "platform/WinApp.h"
 #include "res/Resource.h"
 
@@ -102,7 +103,7 @@ DWORD MakeTimeOf(const COleDateTime& dt) {
 } // namespace
 
 CArchiveDlg::CArchiveDlg() : CDialog(IDD, nullptr) {
-    m_hLogo.LoadFromFile(kLogoFile);
+    m_hLogo.LoadFromFile(platform::FindLogoFile(kLogoFile));
 }
 
 CArchiveDlg::~CArchiveDlg() {

@@ -38,7 +38,7 @@ public:
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 768;
     static constexpr CRect kPictureArea{14, 19, 754, 579};
-    static constexpr const char* kLogoFile = "./logo/blogo.bmp";
+    static constexpr const char* kLogoFile = "blogo.bmp";
 
     // Layout words: panes in the high byte, layout key in the low byte.
     static constexpr WORD kLayoutSingle = 0x0100;
@@ -106,7 +106,8 @@ public:
     void ShowPosition(DWORD calendarTime, int flag, const COleDateTime& moment);
     void ShowPlayResult(BYTE result);
     void ShowSearchStatus(const std::string& text);
-    void OnEventFileStored();
+    // Virtual: tests count what the link tells the window.
+    virtual void OnEventFileStored();
     void ToggleActivity();
 
     // Status line of the window.

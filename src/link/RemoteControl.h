@@ -14,6 +14,7 @@ class CTavorinView;
 class CArchiveDlg;
 class CJpegFrame;
 class CMySocket;
+struct DVR_PACKET_HEADER;
 
 class CRemoteControl : public CWnd {
 public:
@@ -129,8 +130,17 @@ private:
     void RetryRequest(BYTE code);
     void TryReconnect();
     void StartWatchdog();
+    // One handler per reply. Those of replies that may carry a data block return the bytes of
+    // the chunk they used.
     void OnLoginReply();
     void OnAlarmReport();
+    void OnStopReply();
+    int OnLiveReply(const DVR_PACKET_HEADER& header);
+    int OnRecorderReply(const DVR_PACKET_HEADER& header);
+    int OnEventLogReply(const DVR_PACKET_HEADER& header);
+    int CollectBlock(const DVR_PACKET_HEADER& header);
+    int ParseContinuation();
+    const BYTE* CopyPayload();
     void HandOverLive(BOOL bFirst);
     void HandOverPlayback(BOOL bFirst);
     void StoreEventFile();

@@ -1,7 +1,5 @@
 #include "monitor/TavorinView.h"
 
-#include "app/MainFrm.h"
-#include "app/Tavorin.h"
 #include "archive/ArchiveDlg.h"
 #include "config/ReportDlg.h"
 #include "config/SettingDlg.h"
@@ -12,6 +10,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/DisplayMode.h"
 #include "platform/MessageLoop.h"
+#include "platform/UserPaths.h"
 #include "platform/WinApp.h"
 #include "res/Resource.h"
 
@@ -61,7 +60,7 @@ constexpr BYTE kPtzTypeThree = 3;
 
 CTavorinView::CTavorinView() : CFormView(IDD) {
     m_rcVideo = kVideoArea;
-    m_hLogo.LoadFromFile(kLogoFile);
+    m_hLogo.LoadFromFile(platform::FindLogoFile(kLogoFile));
 }
 
 CTavorinView::~CTavorinView() {
@@ -698,8 +697,8 @@ void CTavorinView::SetFullScreen(BOOL bOn, BOOL bArchive) {
         m_bDisplayChanged = FALSE;
     }
     if (!bArchive) {
-        if (auto* frame = dynamic_cast<CMainFrame*>(GetParent())) {
-            frame->SetFullScreenLayout(bOn);
+        if (GetParent() != nullptr) {
+            GetParent()->SendMessage(WM_FRAME_FULL_SCREEN, static_cast<WPARAM>(bOn));
         }
     } else if (m_pArchiveDlg != nullptr) {
         m_pArchiveDlg->PlaceWindow(bOn);
@@ -783,8 +782,8 @@ void CTavorinView::OnLButtonDown(UINT, CPoint) {
 
 void CTavorinView::OnLButtonDblClk(UINT, CPoint point) {
     if (kAboutArea.PtInRect(point)) {
-        if (auto* app = dynamic_cast<CTavorinApp*>(AfxGetApp())) {
-            app->OnAppAbout();
+        if (AfxGetApp() != nullptr) {
+            AfxGetApp()->OnCommand(ID_APP_ABOUT);
         }
     }
     if (m_byConnectState != kStateConnected) {

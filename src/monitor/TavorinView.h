@@ -25,7 +25,7 @@ public:
     static constexpr WORD kSplitQuad = 0x0401;
     static constexpr WORD kSelAllChannels = 0x0100;
     static constexpr CRect kVideoArea{35, 21, 635, 476};
-    static constexpr const char* kLogoFile = "./logo/slogo.bmp";
+    static constexpr const char* kLogoFile = "slogo.bmp";
 
     // Connection states.
     static constexpr BYTE kStateWaiting = 0;
@@ -92,6 +92,8 @@ public:
     static constexpr int kPtzIndexCamDown = 14;
     static constexpr UINT kTimerClock = 100;
     static constexpr UINT kClockPeriod = 1000;
+    // Sent to the frame when full screen starts or ends (wParam: on); the frame moves itself.
+    static constexpr UINT WM_FRAME_FULL_SCREEN = WM_USER + 2;
 
     char m_szUserID[64] = {};
     char m_szPassword[32] = {};

@@ -5,6 +5,7 @@
 
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
@@ -41,12 +42,22 @@ constexpr int SW_SHOW = 5;
 
 // Virtual key codes used by the program.
 constexpr UINT VK_BACK = 0x08;
+constexpr UINT VK_TAB = 0x09;
 constexpr UINT VK_RETURN = 0x0D;
 constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
 constexpr UINT VK_LEFT = 0x25;
 constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_F11 = 0x7A;
+
+// WM_ACTIVATE's first parameter: the window's top-level window lost or gained the activation.
+constexpr UINT WA_INACTIVE = 0;
+constexpr UINT WA_ACTIVE = 1;
+
+// WM_KEYDOWN's second parameter has this bit set when the key was already down (auto-repeat).
+constexpr LPARAM kKeyWasDown = 0x40000000;
 
 // Dialog and message box results, also the ids of the OK and Cancel buttons.
 constexpr int IDOK = 1;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,11 @@ std::string EnvOr(const char* name, const std::string& fallback) {
         return v;
     }
     return fallback;
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -38,6 +44,31 @@ std::string StateDir() {
 
 std::string CacheDir() {
     return EnvOr("XDG_CACHE_HOME", HomeDir() + "/.cache") + "/Tavorin";
+}
+
+std::string DataDir() {
+    return EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share") + "/Tavorin";
+}
+
+std::string InstalledDataDir() {
+    // Relative to the program so an unpacked or relocated tree finds its own data.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return TAVORIN_INSTALLED_DATA_DIR;
+    }
+    return (exe.parent_path() / TAVORIN_DATA_FROM_BIN).lexically_normal().string();
+}
+
+std::string FindLogoFile(const std::string& name) {
+    const std::string local = "./logo/" + name;
+    for (const std::string& path :
+         {local, DataDir() + "/logo/" + name, InstalledDataDir() + "/logo/" + name}) {
+        if (IsFile(path)) {
+            return path;
+        }
+    }
+    return local;
 }
 
 std::string RuntimeDir() {

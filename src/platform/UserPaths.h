@@ -11,6 +11,13 @@ std::string ConfigDir();
 std::string StateDir();
 // $XDG_CACHE_HOME/Tavorin (default ~/.cache/Tavorin): files that live for one connection.
 std::string CacheDir();
+// $XDG_DATA_HOME/Tavorin (default ~/.local/share/Tavorin): the user's own logos live here.
+std::string DataDir();
+// The program's installed data folder (share/tavorin beside the folder holding the program).
+std::string InstalledDataDir();
+// The logo file `name`: ./logo/ first, then DataDir()/logo/, then InstalledDataDir()/logo/.
+// When none holds it, the ./logo/ path, so a load fails as it would have before.
+std::string FindLogoFile(const std::string& name);
 // The user's home folder: the default record folder.
 std::string HomeDir();
 // $XDG_RUNTIME_DIR, or empty when unset.

@@ -5,6 +5,9 @@
 
 class CWnd;
 
+// The framework's About command.
+constexpr UINT ID_APP_ABOUT = 57664;
+
 class CWinApp {
 public:
     CWinApp();
@@ -20,6 +23,9 @@ public:
     // InitInstance, the message loop, ExitInstance; returns the process exit code. A refused
     // start exits with 1.
     int Run(int argc, char** argv);
+
+    // A command the windows leave to the application; TRUE when handled.
+    virtual BOOL OnCommand(UINT) { return FALSE; }
 
     CWnd* m_pMainWnd = nullptr;
 

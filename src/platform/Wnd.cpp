@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -129,16 +131,41 @@ protected:
             return;
         }
         const UINT vk = platform::VirtualKeyFromToolkit(event->key());
-        m_owner->SendMessage(WM_KEYDOWN, vk, 1);
+        const LPARAM repeat = event->isAutoRepeat() ? kKeyWasDown | 1 : 1;
+        m_owner->SendMessage(WM_KEYDOWN, vk, repeat);
         const QByteArray text = event->text().toUtf8();
         if (self && m_owner != nullptr && text.size() == 1) {
-            m_owner->SendMessage(WM_CHAR, static_cast<unsigned char>(text[0]), 1);
+            m_owner->SendMessage(WM_CHAR, static_cast<unsigned char>(text[0]), repeat);
         }
     }
 
+    // A held key repeats its press only; the release comes once, when the key comes up.
     void keyReleaseEvent(QKeyEvent* event) override {
-        if (m_owner != nullptr) {
+        if (m_owner != nullptr && !event->isAutoRepeat()) {
             m_owner->SendMessage(WM_KEYUP, platform::VirtualKeyFromToolkit(event->key()), 1);
+        }
+    }
+
+    // The toolkit hands a window's activation down to every widget in it.
+    bool event(QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) &&
+            m_owner != nullptr) {
+            m_owner->SendMessage(WM_ACTIVATE,
+                                 type == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE);
+        }
+        return QWidget::event(event);
+    }
+
+    void showEvent(QShowEvent*) override {
+        if (m_owner != nullptr) {
+            m_owner->SendMessage(WM_SHOWWINDOW, TRUE);
+        }
+    }
+
+    void hideEvent(QHideEvent*) override {
+        if (m_owner != nullptr) {
+            m_owner->SendMessage(WM_SHOWWINDOW, FALSE);
         }
     }
 
@@ -241,6 +268,7 @@ BOOL CWnd::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID,
     m_widget = CreateWidget(parentWidget);
     m_widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     m_widget->setWindowTitle(QString::fromStdString(title.empty() ? "Tavorin" : title));
+    m_widget->setToolTip(QString::fromStdString(m_toolTip));
     m_created = true;
     m_enabled = (dwStyle & WS_DISABLED) == 0;
     m_widget->setEnabled(m_enabled);
@@ -450,6 +478,13 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
     }
 }
 
+void CWnd::SetToolTip(const std::string& text) {
+    m_toolTip = text;
+    if (m_widget != nullptr) {
+        m_widget->setToolTip(QString::fromStdString(text));
+    }
+}
+
 void CWnd::SetCapture() {
     g_capture = this;
 }
@@ -537,6 +572,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
         OnEnable(static_cast<BOOL>(wParam));
         return 0;
+    case WM_ACTIVATE:
+        OnActivate(static_cast<UINT>(wParam));
+        return 0;
+    case WM_SHOWWINDOW:
+        OnShowWindow(static_cast<BOOL>(wParam));
+        return 0;
     case WM_CLOSE:
         OnClose();
         return 0;
@@ -577,6 +618,8 @@ BOOL CWnd::OnCommand(WPARAM, LPARAM) {
 }
 void CWnd::OnHScroll(UINT, UINT, CWnd*) {}
 void CWnd::OnEnable(BOOL) {}
+void CWnd::OnActivate(UINT) {}
+void CWnd::OnShowWindow(BOOL) {}
 void CWnd::OnClose() {
     DestroyWindow();
 }

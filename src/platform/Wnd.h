@@ -78,6 +78,10 @@ public:
     std::string GetWindowText() const;
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
     CFont* GetFont() const { return m_pFont; }
+    // The tip the desktop shows while the pointer rests on the window; empty for none. May be
+    // set before the window is created.
+    void SetToolTip(const std::string& text);
+    const std::string& GetToolTip() const { return m_toolTip; }
 
     void SetCapture();
     static void ReleaseCapture();
@@ -127,6 +131,11 @@ protected:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     virtual void OnEnable(BOOL bEnable);
+    // WA_INACTIVE when the top-level window holding this window loses the activation (sent to
+    // every window in it), WA_ACTIVE when it gains it.
+    virtual void OnActivate(UINT nState);
+    // The window, or an ancestor of it, was shown or hidden.
+    virtual void OnShowWindow(BOOL bShow);
     virtual void OnClose();
     // Private messages (WM_USER and above) and anything else the switch does not know.
     virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -154,6 +163,7 @@ private:
     DWORD m_dwStyle = 0;
     CRect m_rect; // in the parent's client coordinates, or the screen for a top-level window
     std::string m_title;
+    std::string m_toolTip;
     CFont* m_pFont = nullptr;
     COLORREF m_background = RGB(0, 0, 0);
     std::vector<CWnd*> m_children;

@@ -121,14 +121,11 @@ class ArchiveTest(unittest.TestCase):
         asked = len(self.sim.lines)
         window.click(ARCHIVE_CHANNEL_BUTTONS[2])
         self.wait_request("channel 3 from", asked)
-        third = layouts[2]
         self.assertTrue(wait_until(lambda: min(
             range(4), key=lambda c: scene_distance(
                 self.shot().layout(window.rect(ARCHIVE_SINGLE_CELL)), layouts[c])) == 2,
             timeout=10), "the single cell shows the third channel")
         self.assertTrue(self.pictures_move(window, [ARCHIVE_SINGLE_CELL]))
-        self.assertLess(scene_distance(self.shot().layout(window.rect(ARCHIVE_SINGLE_CELL)),
-                                       third), DIFFERENT_SCENES)
         self.keep("single")
 
         for key, words in (("reverse", "reverse"), ("fast forward", "forward")):

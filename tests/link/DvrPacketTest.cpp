@@ -145,7 +145,7 @@ TEST(DvrPacket, ClientPacketsAreByteExact) {
     for (const PacketCase& c : cases) {
         EXPECT_EQ(c.built, c.expected) << c.name;
     }
-    for (BYTE unused : {0, 7, 9, 99, 101}) {
+    for (BYTE unused : {BYTE{0}, BYTE{7}, BYTE{9}, BYTE{99}, BYTE{101}}) {
         EXPECT_EQ(CommandOfSendCode(unused), 0u) << int(unused);
     }
 }

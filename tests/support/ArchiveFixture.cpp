@@ -4,8 +4,7 @@
 #include "config/CalWnd.h"
 #include "platform/Clock.h"
 
-#include <cstdlib>
-#include <ctime>
+#include <string>
 
 namespace {
 
@@ -15,8 +14,7 @@ const CRect kStatusLine{840, 380, 955, 400};
 } // namespace
 
 void ArchiveFixture::SetUp() {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    platform::PinTimeZone(std::string("UTC0"));
     SYSTEMTIME now{};
     now.wYear = 2026;
     now.wMonth = 12;
@@ -30,6 +28,7 @@ void ArchiveFixture::SetUp() {
 void ArchiveFixture::TearDown() {
     ViewFixture::TearDown();
     platform::PinLocalTime(std::nullopt);
+    platform::PinTimeZone(std::nullopt);
 }
 
 fixtures::Bytes ArchiveFixture::LoginReply(const char* version) {

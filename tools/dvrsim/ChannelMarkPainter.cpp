@@ -26,9 +26,9 @@ constexpr Segment INDEX_PATTERN[] = {{0, 16, DARK}, {16, 47, BRIGHT}, {47, 78, D
 
 // Required level per pixel of the three top rows.
 struct Plan {
-    explicit Plan(int nWidth) : nWidth(nWidth) {
+    explicit Plan(int width) : nWidth(width) {
         for (auto& row : rows) {
-            row.assign(static_cast<size_t>(nWidth), UNSET);
+            row.assign(static_cast<size_t>(width), UNSET);
         }
     }
     int nWidth;

@@ -1,0 +1,293 @@
+// The link's receive path: one read per socket notification, the packets in it, and one
+// handler per reply.
+#include "link/RemoteControl.h"
+
+#include "app/Debug.h"
+#include "archive/ArchiveDlg.h"
+#include "link/DvrPacket.h"
+#include "link/MySocket.h"
+#include "monitor/TavorinView.h"
+#include "platform/DebugOutput.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+void CRemoteControl::OnSocketReceive() {
+    if (m_pSocket == nullptr || !m_pRecvBuf) {
+        return;
+    }
+    // Bytes kept from the last read (the start of a packet) stay in front.
+    const int carried = m_nCarry;
+    std::memset(m_pRecvBuf.get() + carried, 0, static_cast<std::size_t>(kRecvBufSize - carried));
+    const int got = m_pSocket->Receive(m_pRecvBuf.get() + carried, kRecvBufSize - carried);
+    if (got < 1) {
+        return;
+    }
+    m_nRecvLen = carried + got;
+    m_nCarry = 0;
+    if (CaptureLogOn()) {
+        char line[64];
+        const int n =
+            std::snprintf(line, sizeof(line), "### receive Movie data size ### = %d", got);
+        WriteCaptureLog(line, n);
+    }
+    m_bInReceive = true;
+    ParseReceived();
+    m_bInReceive = false;
+    m_pRetiredSocket.reset();
+}
+
+// TCP keeps no packet boundaries: a read may end one packet and begin the next, or carry only
+// part of a header. What follows a finished packet is parsed as a chunk of its own, from the next
+// "DVR PACKET" on; a header cut short waits for the next read.
+void CRemoteControl::ParseReceived() {
+    while (m_pRecvBuf && m_nRecvLen > 0) {
+        const int used = ParsePacket();
+        if (!m_pRecvBuf) {
+            return; // the session ended while the packet was handled
+        }
+        BYTE* buf = m_pRecvBuf.get();
+        int rest = m_nRecvLen - used;
+        const int mark = FindPacketMark(buf + used, rest);
+        if (mark < 0) {
+            // Keep a tail that may be the start of a mark cut by the read.
+            const int keep = std::min(rest, static_cast<int>(sizeof(DVR_PACKET_MARK)) - 2);
+            std::memmove(buf, buf + m_nRecvLen - keep, static_cast<std::size_t>(keep));
+            m_nCarry = keep;
+            m_nRecvLen = 0;
+            return;
+        }
+        rest -= mark;
+        std::memmove(buf, buf + used + mark, static_cast<std::size_t>(rest));
+        std::memset(buf + rest, 0, static_cast<std::size_t>(m_nRecvLen - rest));
+        m_nRecvLen = rest;
+        if (rest < DVR_PACKET_SIZE) {
+            m_nCarry = rest;
+            m_nRecvLen = 0;
+            return;
+        }
+    }
+}
+
+int CRemoteControl::ParsePacket() {
+    if (!m_pRecvBuf || !m_pHeaderBuf || !m_pPayloadBuf) {
+        return m_nRecvLen;
+    }
+    const BYTE* chunk = m_pRecvBuf.get();
+    std::memset(m_pHeaderBuf.get(), 0, DVR_HEADER_SIZE);
+    std::memcpy(m_pHeaderBuf.get(), chunk,
+                static_cast<std::size_t>(std::min(m_nRecvLen, DVR_HEADER_SIZE)));
+
+    if (!IsPacketStart(chunk, m_nRecvLen)) {
+        return ParseContinuation();
+    }
+
+    const int kind = ClassifyChunk(chunk, m_nRecvLen);
+    const DVR_PACKET_HEADER header = ReadPacketHeader(chunk);
+    if (kind == DVR_CHUNK_BAD_TYPE) {
+        TRACE("!!!!!!!!!!!!!!!\r\n1 PACKET TYPE ERROR %08x\r\n", header.dwPacketType);
+        return 1; // look for the next packet after this mark
+    }
+    if (kind != DVR_CHUNK_PACKET) {
+        return 0;
+    }
+    if (CaptureLogOn()) {
+        char line[80];
+        const int n = std::snprintf(line, sizeof(line), "dwCommand:%0x dwStructSize:%ld",
+                                    header.dwCommand, static_cast<long>(header.dwStructSize));
+        WriteCaptureLog(line, n);
+    }
+
+    switch (header.dwCommand) {
+    case COMMAND_R_LOGIN:
+        OnLoginReply();
+        break;
+    case COMMAND_R_ALARM:
+        OnAlarmReport();
+        break;
+    case COMMAND_R_STOP:
+        OnStopReply();
+        break;
+    case COMMAND_R_LIVE:
+        return OnLiveReply(header);
+    case COMMAND_R_RECORDER:
+        return OnRecorderReply(header);
+    case COMMAND_R_EVENTLOG:
+        return OnEventLogReply(header);
+    default:
+        break;
+    }
+    ToggleActivity();
+    return DVR_PACKET_SIZE;
+}
+
+// A chunk without a header continues the data block being collected.
+int CRemoteControl::ParseContinuation() {
+    if (m_byLastCommand != SEND_LIVE && m_byLastCommand != SEND_PLAYBACK &&
+        m_byLastCommand != SEND_EVENTLOG) {
+        ToggleActivity();
+        return 0;
+    }
+    if (m_bStopPending) {
+        return 0;
+    }
+    if (m_byLastCommand == SEND_EVENTLOG) {
+        SetResponseTimer(FALSE);
+    } else if (m_byLastCommand == SEND_PLAYBACK) {
+        if (m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bPlaying == 1) {
+            SetResponseTimer(TRUE);
+            WriteTrace("16 true\r\n");
+        } else {
+            SetResponseTimer(FALSE);
+            WriteTrace("17 false\r\n");
+        }
+    } else {
+        SetResponseTimer(TRUE);
+        WriteTrace("18 true\r\n");
+    }
+    const int take = std::clamp(m_nImageSize - m_nImageRecv, 0, m_nRecvLen);
+    if (take > 0) {
+        std::memcpy(m_pImageDataBuf.get() + m_nImageRecv, m_pRecvBuf.get(),
+                    static_cast<std::size_t>(take));
+        m_nImageRecv += take;
+        if (m_nImageRecv == m_nImageSize) {
+            OnPictureComplete(FALSE);
+        }
+    }
+    ToggleActivity();
+    return take;
+}
+
+// The 32 payload bytes of the packet at the start of the chunk, for the replies that read them.
+const BYTE* CRemoteControl::CopyPayload() {
+    std::memcpy(m_pPayloadBuf.get(), m_pRecvBuf.get() + DVR_HEADER_SIZE, DVR_PAYLOAD_SIZE);
+    return m_pPayloadBuf.get();
+}
+
+void CRemoteControl::OnStopReply() {
+    if (StopAcknowledged(CopyPayload())) {
+        m_bStopPending = FALSE;
+        KillTimer(kTimerStop);
+    }
+    SetResponseTimer(FALSE);
+    WriteTrace("10 false\r\n");
+}
+
+int CRemoteControl::OnLiveReply(const DVR_PACKET_HEADER& header) {
+    if (m_bStopPending) {
+        return DVR_PACKET_SIZE;
+    }
+    const BYTE* payload = CopyPayload();
+    m_byLastCommand = SEND_LIVE;
+    m_nCurrentChannel = LiveChannel(payload);
+    SetResponseTimer(TRUE);
+    WriteTrace("11 true\r\n");
+    return CollectBlock(header);
+}
+
+int CRemoteControl::OnRecorderReply(const DVR_PACKET_HEADER& header) {
+    if (m_bStopPending) {
+        return DVR_PACKET_SIZE;
+    }
+    const BYTE* payload = CopyPayload();
+    m_byLastCommand = SEND_PLAYBACK;
+    TRACE("COMMAND_R_RECORDER\r\n");
+    if (HIBYTE(m_wStopCount) != 0) {
+        const BYTE count = LOBYTE(m_wStopCount);
+        if (count < kStopCountLimit) {
+            m_wStopCount = static_cast<WORD>(0x0100 | (count + 1));
+        } else {
+            m_wStopCount = 0;
+            SetReconnectTimer(TRUE, TRUE);
+            return DVR_PACKET_SIZE;
+        }
+    }
+    if (RecorderResult(payload) == PLAY_RESULT_PICTURE) {
+        m_nCurrentChannel = RecorderChannel(payload, m_nVerifyVersionInfo);
+        const bool showing = m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bArchiveActive;
+        if (m_nVerifyVersionInfo == DVR_VERSION_1) {
+            if (showing) {
+                m_pArchiveDlg->ShowPosition(RecorderCalendarTime(payload), 0,
+                                            m_pArchiveDlg->m_time.m_dtRequest);
+            }
+        } else if (showing) {
+            m_pArchiveDlg->ShowFoundTime(PayloadWord(payload, 0), PayloadWord(payload, 1));
+        }
+        if (m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bPlaying == 1) {
+            SetResponseTimer(TRUE);
+            WriteTrace("12 true\r\n");
+        } else {
+            SetResponseTimer(FALSE);
+            WriteTrace("13 false\r\n");
+        }
+    } else {
+        ResetReceive();
+        if (m_pArchiveDlg != nullptr) {
+            m_pArchiveDlg->ShowPlayResult(static_cast<BYTE>(RecorderResult(payload) & 0xFF));
+        }
+        SetResponseTimer(FALSE);
+        WriteTrace("14 false\r\n");
+    }
+    return CollectBlock(header);
+}
+
+int CRemoteControl::OnEventLogReply(const DVR_PACKET_HEADER& header) {
+    if (m_bStopPending) {
+        return DVR_PACKET_SIZE;
+    }
+    CopyPayload();
+    m_byLastCommand = SEND_EVENTLOG;
+    SetResponseTimer(FALSE);
+    return CollectBlock(header);
+}
+
+// The data block a picture or event log reply announces, as far as this chunk carries it. One
+// too large to hold is not collected: its bytes are dropped until the next packet.
+int CRemoteControl::CollectBlock(const DVR_PACKET_HEADER& header) {
+    int used = DVR_PACKET_SIZE;
+    const DWORD blockSize = DataBlockSize(header.dwStructSize);
+    if (blockSize > static_cast<DWORD>(kMaxBlockSize)) {
+        TRACE("block of %u bytes dropped\r\n", blockSize);
+        ResetReceive();
+    } else {
+        m_nImageSize = static_cast<int>(blockSize);
+        if (m_nImageSize > m_nImageBufSize) {
+            GrowImageBuffers(m_nImageSize);
+        }
+        m_nImageRecv = std::clamp(m_nRecvLen - DVR_PACKET_SIZE, 0, m_nImageSize);
+        if (m_nImageRecv > 0) {
+            std::memcpy(m_pImageDataBuf.get(), m_pRecvBuf.get() + DVR_PACKET_SIZE,
+                        static_cast<std::size_t>(m_nImageRecv));
+        }
+        used += m_nImageRecv;
+        if (m_nImageRecv == m_nImageSize && m_nImageSize != 0) {
+            OnPictureComplete(TRUE);
+        }
+    }
+    ToggleActivity();
+    return used;
+}
+
+void CRemoteControl::OnAlarmReport() {
+    if (m_pView == nullptr || !m_pView->m_bUseAlertMode) {
+        return;
+    }
+    const BYTE* payload = CopyPayload();
+    const BYTE channel = AlarmReportChannel(payload);
+    if (channel >= ALARM_FIRST_CHANNEL && channel <= ALARM_LAST_CHANNEL) {
+        m_dwAlarmStatus = AlarmReportStatus(payload);
+        m_pView->DrawStatus(CTavorinView::kStatusAlarm);
+    }
+}
+
+void CRemoteControl::ToggleActivity() {
+    if (m_pArchiveDlg == nullptr) {
+        return;
+    }
+    if (m_pArchiveDlg->m_bArchiveActive) {
+        m_pArchiveDlg->ToggleActivity();
+    } else if (m_pView != nullptr) {
+        m_pView->ToggleActivity();
+    }
+}

@@ -1,0 +1,221 @@
+// The link's session: connecting, the login exchange, the response, stop, reconnection and
+// watchdog timers, and the ways a session ends.
+#include "link/RemoteControl.h"
+
+#include "app/Debug.h"
+#include "archive/ArchiveDlg.h"
+#include "link/DvrPacket.h"
+#include "link/MySocket.h"
+#include "monitor/TavorinView.h"
+#include "platform/DebugOutput.h"
+#include "platform/MessageLoop.h"
+
+#include <cstring>
+
+namespace {
+
+// Fixed capture-log texts, in the Korean code page the log has always been written in.
+constexpr const char kLogRetry[] = "\xB9\xD9\xBA\xB8";                 // "fool"
+constexpr const char kLogReconnect[] = "\r\n\xC0\xE7\xC1\xA2\xBC\xD3"; // "reconnect"
+
+} // namespace
+
+BOOL CRemoteControl::Connect(const char* host, int port) {
+    if (m_pSocket != nullptr) {
+        return FALSE;
+    }
+    m_pSocket = new CMySocket(this);
+    if (!m_pSocket->Create()) {
+        delete m_pSocket;
+        m_pSocket = nullptr;
+        return FALSE;
+    }
+    if (!m_pSocket->Connect(host, static_cast<UINT>(port)) &&
+        CAsyncSocket::GetLastError() != WSAEWOULDBLOCK) {
+        delete m_pSocket;
+        m_pSocket = nullptr;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CRemoteControl::OnConnected() {
+    if (m_pView != nullptr) {
+        SetReconnectTimer(FALSE, FALSE);
+        m_pView->m_byConnectState = CTavorinView::kStateConnected;
+        m_pView->DrawStatus(CTavorinView::kStatusEstablished);
+    }
+    m_byReconnectTry = 0;
+    AllocBuffers();
+    SendCommand(SEND_LOGIN, TRUE);
+}
+
+BOOL CRemoteControl::Disconnect(BOOL bFull) {
+    SetResponseTimer(FALSE);
+    m_nCarry = 0;
+    WriteTrace("19 false\r\n");
+    if (m_pSocket != nullptr) {
+        m_pSocket->ShutDown();
+        m_pSocket->Close();
+        if (m_bInReceive) {
+            // Its own notification is still on the stack: delete it once that returns.
+            m_pRetiredSocket.reset(m_pSocket);
+        } else {
+            delete m_pSocket;
+        }
+        m_pSocket = nullptr;
+        KillTimer(kTimerWatchdog);
+    }
+    if (bFull) {
+        TRACE("\r\nDisconnect");
+        FreeBuffers();
+        SetReconnectTimer(FALSE, FALSE);
+    }
+    return TRUE;
+}
+
+void CRemoteControl::OnLoginReply() {
+    std::memcpy(m_szVersion, m_pRecvBuf.get(), DVR_PACKET_ID_SIZE);
+    m_nVerifyVersionInfo = DetectVersion(m_szVersion);
+    TRACE("m_nVerifyVersionInfo %02x\r\n", m_nVerifyVersionInfo);
+    const BYTE* payload = CopyPayload();
+    if (!LoginAccepted(payload)) {
+        if (m_pView != nullptr) {
+            m_pView->Disconnect();
+        }
+        return;
+    }
+    const BYTE channelNum = LoginChannelNum(payload);
+    const BYTE channelInfo = LoginChannelInfo(payload);
+    TRACE("nChannelNum %d nChannelInfo %d\r\n", channelNum, channelInfo);
+    if (channelInfo != 4 && channelInfo != 0) {
+        m_bNoCheckJpeg = TRUE;
+        TRACE("m_bNoCheckJpeg = TRUE\r\n");
+    }
+    if (m_pView != nullptr && m_nVerifyVersionInfo > DVR_VERSION_1 && channelInfo != 0) {
+        m_pView->m_byChannelCount = channelInfo;
+    }
+    if (m_pArchiveDlg != nullptr) {
+        m_pArchiveDlg->SetArchiveRange(PayloadWord(payload, 2), PayloadWord(payload, 3),
+                                       PayloadWord(payload, 4), PayloadWord(payload, 5));
+    }
+    if (m_pView != nullptr) {
+        if (m_pView->m_bUseAlertMode) {
+            SendCommand(SEND_ALARM, FALSE);
+        }
+        platform::MessageLoop::Instance().Block(kLoginPauseMs);
+    }
+    BYTE stream = SEND_LIVE;
+    if (m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bArchiveActive) {
+        stream = m_pArchiveDlg->m_bPlaying == 1 ? SEND_PLAYBACK : SEND_STOP;
+    }
+    SendCommand(stream, TRUE);
+    StartWatchdog();
+}
+
+void CRemoteControl::StartWatchdog() {
+    SetTimer(kTimerWatchdog, kWatchdogPeriod);
+    WriteTrace("watch dog timer started\n");
+}
+
+void CRemoteControl::SetResponseTimer(BOOL bStart) {
+    if (bStart) {
+        KillTimer(kTimerResponse);
+        m_nResponseTimer = 0;
+        if (!m_bStopPending) {
+            m_nResponseTimer = SetTimer(kTimerResponse, kResponsePeriod);
+        }
+    } else {
+        if (m_nResponseTimer != 0) {
+            KillTimer(kTimerResponse);
+        }
+        m_nResponseTimer = 0;
+    }
+    m_byRetryCount = 0;
+}
+
+void CRemoteControl::SetReconnectTimer(BOOL bStart, BOOL bFast) {
+    if (bStart) {
+        m_byRetryCount = 0;
+        m_byReconnectTry = 0;
+        if (m_pView != nullptr) {
+            m_pView->DrawStatus(CTavorinView::kStatusReconnecting);
+        }
+        KillTimer(kTimerReconnect);
+        m_nReconnectTimer =
+            SetTimer(kTimerReconnect, bFast ? kReconnectFastPeriod : kReconnectSlowPeriod);
+    } else {
+        m_byReconnectTry = 0;
+        if (m_nReconnectTimer != 0) {
+            KillTimer(kTimerReconnect);
+        }
+        m_nReconnectTimer = 0;
+    }
+}
+
+void CRemoteControl::OnTimer(UINT nIDEvent) {
+    if (nIDEvent == kTimerWatchdog) {
+        SendCommand(SEND_WATCHDOG, TRUE);
+    } else if (m_nResponseTimer != 0 && nIDEvent == m_nResponseTimer) {
+        ++m_byRetryCount;
+        if (m_byRetryCount == kRetriesBeforeReconnect) {
+            SetResponseTimer(FALSE);
+            WriteTrace("20 false\r\n");
+            SetReconnectTimer(TRUE, FALSE);
+        } else {
+            RetryRequest(m_byLastCommand);
+        }
+    } else if (m_nReconnectTimer != 0 && nIDEvent == m_nReconnectTimer) {
+        TryReconnect();
+    } else if (nIDEvent == kTimerStop) {
+        KillTimer(kTimerStop);
+        if (m_bStopPending) {
+            m_bStopPending = FALSE;
+            SendCommand(SEND_STOP, FALSE);
+        }
+    }
+    CWnd::OnTimer(nIDEvent);
+}
+
+void CRemoteControl::RetryRequest(BYTE code) {
+    if (m_pView != nullptr) {
+        m_pView->DrawStatus(CTavorinView::kStatusRetrying);
+    }
+    WriteCaptureLog(kLogRetry, static_cast<int>(sizeof(kLogRetry) - 1));
+    // The count survives the resend: SendCommand without the wait flag leaves the timer alone.
+    SendCommand(code, FALSE);
+}
+
+void CRemoteControl::TryReconnect() {
+    Disconnect(FALSE);
+    WriteCaptureLog(kLogReconnect, static_cast<int>(sizeof(kLogReconnect) - 1));
+    if (m_pView != nullptr) {
+        m_pView->DrawStatus(CTavorinView::kStatusReconnecting);
+        if (m_pView->m_byReconnectCount > m_byReconnectTry) {
+            if (Connect(m_pView->m_szHostIP, m_pView->m_nHostPort)) {
+                m_pView->m_byConnectState = CTavorinView::kStateConnecting;
+                m_pView->DrawStatus(CTavorinView::kStatusConnecting);
+            }
+            ++m_byReconnectTry;
+            return;
+        }
+    }
+    SetReconnectTimer(FALSE, FALSE);
+    if (m_pView != nullptr) {
+        m_pView->Disconnect();
+    }
+}
+
+LRESULT CRemoteControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LINK_CONNECT_FAILED) {
+        if (wParam == 1 && m_pView != nullptr) {
+            if (m_nReconnectTimer == 0) {
+                m_pView->Disconnect();
+            } else {
+                m_pView->DrawStatus(CTavorinView::kStatusFailed);
+            }
+        }
+        return 0;
+    }
+    return CWnd::OnMessage(message, wParam, lParam);
+}
