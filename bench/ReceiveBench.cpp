@@ -2,8 +2,10 @@
 // of four channels, split into 9129-byte chunks as the socket hands them over, goes through the
 // link's parser, the decoder and the hand-over to the view, and is compared with tjDecompress2
 // of the same pictures into a fixed buffer. The view's drawing is the display's cost, measured
-// by the display benchmark; here it is reported on a line of its own. Each side runs three times,
-// interleaved; the best of each counts. Prints "ratio receive-vs-raw <value>".
+// by the display benchmark; here it is reported on a line of its own. The same stream also goes
+// through a second link that has taken one block of the largest size first: it must come back
+// to normal speed and buffer size. Each side runs three times, interleaved; the best of each
+// counts. Prints "ratio receive-vs-raw <value>" and "ratio after-huge-block-vs-receive <value>".
 #include "dvrsim/ChannelMarkPainter.h"
 #include "dvrsim/JpegEncoder.h"
 #include "dvrsim/SceneRenderer.h"
@@ -103,30 +105,55 @@ struct Client {
     CRemoteControl* link = nullptr;
 };
 
-void ReceiveStream(benchmark::State& state, bool draw) {
-    static Client client;
+// Hands one packet to the link in chunks as the socket would.
+void Receive(CRemoteControl* link, const std::vector<BYTE>& packet) {
+    for (std::size_t at = 0; at < packet.size(); at += CRemoteControl::kRecvBufSize) {
+        const std::size_t n =
+            std::min<std::size_t>(CRemoteControl::kRecvBufSize, packet.size() - at);
+        std::memcpy(link->m_pRecvBuf.get(), packet.data() + at, n);
+        link->m_nRecvLen = static_cast<int>(n);
+        link->ParsePacket();
+    }
+}
+
+void ReceiveStream(benchmark::State& state, Client& client, bool draw) {
     client.view.draw = draw;
     const Stream& stream = Recorded();
-    CRemoteControl* link = client.link;
     std::size_t i = 0;
     for (auto _ : state) {
-        const std::vector<BYTE>& packet = stream.packets[i++ % stream.packets.size()];
-        for (std::size_t at = 0; at < packet.size(); at += CRemoteControl::kRecvBufSize) {
-            const std::size_t n =
-                std::min<std::size_t>(CRemoteControl::kRecvBufSize, packet.size() - at);
-            std::memcpy(link->m_pRecvBuf.get(), packet.data() + at, n);
-            link->m_nRecvLen = static_cast<int>(n);
-            link->ParsePacket();
-        }
+        Receive(client.link, stream.packets[i++ % stream.packets.size()]);
     }
     state.SetItemsProcessed(state.iterations());
 }
 
+Client& NormalClient() {
+    static Client client;
+    return client;
+}
+
+// A link that has collected one block of the largest size it accepts.
+Client& AfterHugeBlockClient() {
+    static Client& client = []() -> Client& {
+        static Client c;
+        std::vector<BYTE> packet(DVR_PACKET_SIZE + CRemoteControl::kMaxBlockSize, 0);
+        const char version[DVR_PACKET_ID_SIZE] = "DVR PACKET1.2";
+        BuildPacketHeader(packet.data(), version, static_cast<DWORD>(packet.size()),
+                          DVR_TYPE_NORMAL, COMMAND_R_LIVE);
+        SetPayloadWord(packet.data() + DVR_HEADER_SIZE, 3, 1);
+        Receive(c.link, packet);
+        return c;
+    }();
+    return client;
+}
+
 void BM_ReceivePath(benchmark::State& state) {
-    ReceiveStream(state, false);
+    ReceiveStream(state, NormalClient(), false);
 }
 void BM_ReceiveAndDraw(benchmark::State& state) {
-    ReceiveStream(state, true);
+    ReceiveStream(state, NormalClient(), true);
+}
+void BM_ReceiveAfterHugeBlock(benchmark::State& state) {
+    ReceiveStream(state, AfterHugeBlockClient(), false);
 }
 
 // Collects pictures per second of each run.
@@ -137,9 +164,10 @@ public:
             const auto it = run.counters.find("items_per_second");
             if (it != run.counters.end()) {
                 const std::string name = run.benchmark_name();
-                double& best = name.find("Raw") != std::string::npos
-                                   ? raw
-                                   : (name.find("Draw") != std::string::npos ? drawn : path);
+                double& best = name.find("Raw") != std::string::npos    ? raw
+                               : name.find("Draw") != std::string::npos ? drawn
+                               : name.find("Huge") != std::string::npos ? afterHuge
+                                                                        : path;
                 best = std::max(best, static_cast<double>(it->second));
             }
         }
@@ -148,6 +176,7 @@ public:
     double raw = 0;
     double path = 0;
     double drawn = 0;
+    double afterHuge = 0;
 };
 
 } // namespace
@@ -160,6 +189,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_RawDecode", BM_RawDecode);
         benchmark::RegisterBenchmark("BM_ReceivePath", BM_ReceivePath);
         benchmark::RegisterBenchmark("BM_ReceiveAndDraw", BM_ReceiveAndDraw);
+        benchmark::RegisterBenchmark("BM_ReceiveAfterHugeBlock", BM_ReceiveAfterHugeBlock);
     }
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
@@ -169,5 +199,10 @@ int main(int argc, char** argv) {
     std::printf("receive and draw pictures/s %.0f (%.3f of raw)\n", reporter.drawn,
                 reporter.drawn / raw);
     std::printf("ratio receive-vs-raw %.3f\n", reporter.path / raw);
+    const double path = reporter.path > 0 ? reporter.path : 1.0;
+    std::printf("after a huge block: pictures/s %.0f, picture buffers %d bytes each (normal %d)\n",
+                reporter.afterHuge, AfterHugeBlockClient().link->m_nImageBufSize,
+                NormalClient().link->m_nImageBufSize);
+    std::printf("ratio after-huge-block-vs-receive %.3f\n", reporter.afterHuge / path);
     return 0;
 }

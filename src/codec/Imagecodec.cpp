@@ -74,9 +74,11 @@ void CJpegFrame::AllocBits() {
 }
 
 void CJpegFrame::TakePicture(CJpegFrame& other) {
+    // The header travels with its buffer: a frame whose next decode fails must not describe the
+    // other frame's picture over this one's pixels.
     std::swap(m_pBits, other.m_pBits);
     std::swap(m_dwBitsSize, other.m_dwBitsSize);
-    m_bih = other.m_bih;
+    std::swap(m_bih, other.m_bih);
     m_bEvenField = other.m_bEvenField;
 }
 
@@ -137,21 +139,21 @@ BYTE CJpegFrame::Decode(const BYTE* pJpeg, int nLen, BOOL bSkipCheck) {
     int nStreamLen = nLen;
     const BYTE* pStream = PrepareJpeg(pJpeg, nStreamLen);
     if (pStream == nullptr) {
-        return 255;
+        return kDecodeFailed;
     }
     if (!m_codec.OpenDecoder()) {
         TRACE("Cannot initialize JPEG library\n");
-        return 255;
+        return kDecodeFailed;
     }
     platform::JpegHeader header;
     if (!platform::JpegCodec::ReadHeader(pStream, static_cast<std::size_t>(nStreamLen), header)) {
         TRACE("Cannot read JPEG header.\n");
-        return 255;
+        return kDecodeFailed;
     }
     const long long pixels = static_cast<long long>(header.width) * header.height;
     if (pixels < 1 || pixels > kMaxPixels || header.width > 0xFFFF || header.height > 0xFFFF) {
         TRACE("Invalid Image.\n");
-        return 255;
+        return kDecodeFailed;
     }
 
     // Grey and colour pictures become blue-green-red; four-channel data keeps four bytes.
@@ -163,7 +165,7 @@ BYTE CJpegFrame::Decode(const BYTE* pJpeg, int nLen, BOOL bSkipCheck) {
         !m_codec.Decode(pStream, static_cast<std::size_t>(nStreamLen), m_pBits, header.width, pitch,
                         header.height, channels)) {
         TRACE("Cannot read image data.\n");
-        return 255;
+        return kDecodeFailed;
     }
 
     if (channels == 4) {

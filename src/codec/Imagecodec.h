@@ -15,8 +15,11 @@ public:
     CJpegFrame(const CJpegFrame&) = delete;
     CJpegFrame& operator=(const CJpegFrame&) = delete;
 
+    // What Decode returns for a stream it refuses or cannot decode.
+    static constexpr BYTE kDecodeFailed = 255;
+
     // Decodes a picture; returns the channel of its mark (0 to 3), 0 when bSkipCheck is set,
-    // 255 when the stream is refused or cannot be decoded.
+    // kDecodeFailed when the stream is refused or cannot be decoded.
     BYTE Decode(const BYTE* pJpeg, int nLen, BOOL bSkipCheck);
 
     // Sets the bitmap format (when width x height > 0) and gives the pixel buffer its size.
@@ -25,8 +28,11 @@ public:
     // replaced by a zeroed one (none for size 0).
     void AllocBits();
     // Takes over the other frame's picture (header and pixels) and gives it this frame's pixel
-    // buffer in exchange, to be overwritten by its next picture. Cheaper than a copy.
+    // buffer in exchange, with the header that describes it, to be overwritten by its next
+    // picture. Cheaper than a copy.
     void TakePicture(CJpegFrame& other);
+    // Bytes allocated at m_pBits.
+    DWORD BitsSize() const { return m_dwBitsSize; }
 
     // Copies the stream into the work buffer, repairing its start and end markers; returns the
     // work buffer and sets nLen to the copy's length, or returns null for a stream that does not

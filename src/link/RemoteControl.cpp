@@ -59,6 +59,12 @@ void CRemoteControl::AllocBuffers() {
             buf = std::make_unique<BYTE[]>(static_cast<std::size_t>(size));
         }
     };
+    // Picture buffers grown in an earlier connection are given back.
+    if (m_nImageBufSize != kRecvBufSize) {
+        m_pImageDataBuf.reset();
+        m_pDecodeBuf.reset();
+        m_nImageDirty = 0;
+    }
     fresh(SendDataBuf, kSendBufSize);
     fresh(m_pRecvBuf, kRecvBufSize);
     fresh(m_pImageDataBuf, kRecvBufSize);
@@ -66,8 +72,6 @@ void CRemoteControl::AllocBuffers() {
     fresh(m_pHeaderBuf, DVR_HEADER_SIZE);
     fresh(m_pPayloadBuf, DVR_PAYLOAD_SIZE);
     fresh(m_pLoginBuf, DVR_LOGIN_PAYLOAD_SIZE);
-    // Buffers kept from an earlier connection may be larger; counting them as the base size
-    // only costs a regrowth.
     m_nImageBufSize = kRecvBufSize;
 }
 
@@ -83,6 +87,7 @@ void CRemoteControl::FreeBuffers() {
     m_pLoginBuf.reset();
     m_nImageSize = 0;
     m_nImageRecv = 0;
+    m_nImageDirty = 0;
     m_nRecvLen = 0;
     m_nCarry = 0;
 }

@@ -20,6 +20,8 @@ class CRemoteControl : public CWnd {
 public:
     // Window timers.
     static constexpr UINT kTimerResponse = 101;
+    // The pause after an accepted login, before the stream is requested.
+    static constexpr UINT kTimerLoginPause = 102;
     static constexpr UINT kTimerStop = 103;
     static constexpr UINT kTimerReconnect = 104;
     static constexpr UINT kTimerWatchdog = 105;
@@ -28,10 +30,9 @@ public:
     static constexpr UINT kReconnectFastPeriod = 2000;
     static constexpr UINT kReconnectSlowPeriod = 5000;
     static constexpr UINT kWatchdogPeriod = 20000;
+    static constexpr UINT kLoginPauseMs = 200;
     // Posted by the socket when a connection attempt failed (first parameter 1).
     static constexpr UINT WM_LINK_CONNECT_FAILED = WM_USER + 1;
-    // Pause after an accepted login before the stream is requested.
-    static constexpr int kLoginPauseMs = 200;
     static constexpr int kRetriesBeforeReconnect = 3;
 
     // Buffer sizes.
@@ -40,6 +41,12 @@ public:
     // Largest data block accepted: far above any picture or event file; a larger announced
     // block is dropped instead of allocated.
     static constexpr int kMaxBlockSize = 16 * 1024 * 1024;
+    // Largest event log stored. Real logs hold a few thousand 10-byte records, tens of
+    // kilobytes; a megabyte leaves room for thirty times that and still bounds what a recorder
+    // can have written to disk.
+    static constexpr int kMaxEventLogSize = 1024 * 1024;
+    // Picture buffers above this size are given back once a block fits in it again.
+    static constexpr int kKeptImageBufSize = 1024 * 1024;
     static constexpr int kMinShownPictureSize = 3072;
     static constexpr int kHolderCount = 16;
     // A picture reply naming a channel above this is not handed over.
@@ -101,12 +108,16 @@ public:
     int m_nRecvLen = 0;
     // Bytes at the start of m_pRecvBuf kept from the last read: a packet's beginning.
     int m_nCarry = 0;
+    // Bytes of the chunk being parsed that were carried from the read before.
+    int m_nJoined = 0;
     std::unique_ptr<BYTE[]> SendDataBuf;
     BYTE m_byPrevCommand = 0;
     std::unique_ptr<BYTE[]> m_pImageDataBuf;
     std::unique_ptr<BYTE[]> m_pDecodeBuf;
     int m_nImageSize = 0;
     int m_nImageRecv = 0;
+    // Bytes at the start of both picture buffers written since they were last cleared.
+    int m_nImageDirty = 0;
     BOOL m_bStopPending = FALSE;
     UINT m_nResponseTimer = 0;
     UINT m_nReconnectTimer = 0;
@@ -115,6 +126,10 @@ public:
     WORD m_wStopCount = 0;
     char m_szVersion[16] = {};
     BOOL m_bNoCheckJpeg = FALSE;
+    // A login was sent and its reply has not come yet.
+    BOOL m_bAwaitingLogin = FALSE;
+    // An event log was asked for and its reply has not been stored yet.
+    BOOL m_bEventLogRequested = FALSE;
 
 protected:
     void OnTimer(UINT nIDEvent) override;
@@ -123,6 +138,8 @@ protected:
 
 private:
     void AllocBuffers();
+    // Replaces both picture buffers by zeroed ones of the given size.
+    void SizeImageBuffers(int size);
     void FreeBuffers();
     void BuildPacket(BYTE code, int headerLength);
     void SendRaw(const BYTE* data, int length);
@@ -130,6 +147,7 @@ private:
     void RetryRequest(BYTE code);
     void TryReconnect();
     void StartWatchdog();
+    void RequestStream();
     // One handler per reply. Those of replies that may carry a data block return the bytes of
     // the chunk they used.
     void OnLoginReply();

@@ -92,7 +92,8 @@ void CRemoteControl::HandOverLive(BOOL bFirst) {
     std::memcpy(m_pDecodeBuf.get(), m_pImageDataBuf.get(), static_cast<std::size_t>(m_nImageSize));
     m_nDecodeChannel = m_pLiveDecoder->Decode(m_pDecodeBuf.get(), m_nImageSize, m_bNoCheckJpeg);
     TRACE("m_nCurrentChannel :%d m_nDecodeChannel:%d\r\n", m_nCurrentChannel, m_nDecodeChannel);
-    if (m_bNoCheckJpeg) {
+    // Without the mark check the packet names the channel, but only for a picture that decoded.
+    if (m_bNoCheckJpeg && m_nDecodeChannel != CJpegFrame::kDecodeFailed) {
         m_nDecodeChannel = m_nCurrentChannel;
     }
     if (bFirst) {
@@ -163,6 +164,7 @@ void CRemoteControl::HandOverPlayback(BOOL bFirst) {
 
 void CRemoteControl::StoreEventFile() {
     m_byLastCommand = m_byPrevCommand;
+    m_bEventLogRequested = FALSE;
     EnsureEventFileFolder();
     if (std::FILE* file = std::fopen(EventFilePath().c_str(), "wb")) {
         std::fwrite(m_pImageDataBuf.get(), 1, static_cast<std::size_t>(m_nImageSize), file);
@@ -174,25 +176,32 @@ void CRemoteControl::StoreEventFile() {
     ResetReceive();
 }
 
+// Only what was written since the last reset is cleared: a block of the largest size must not
+// cost every picture after it a clearing of its size.
 void CRemoteControl::ResetReceive() {
     m_nImageSize = 0;
     m_nImageRecv = 0;
     if (m_pImageDataBuf) {
-        std::memset(m_pImageDataBuf.get(), 0, static_cast<std::size_t>(m_nImageBufSize));
+        std::memset(m_pImageDataBuf.get(), 0, static_cast<std::size_t>(m_nImageDirty));
     }
     if (m_pDecodeBuf) {
-        std::memset(m_pDecodeBuf.get(), 0, static_cast<std::size_t>(m_nImageBufSize));
+        std::memset(m_pDecodeBuf.get(), 0, static_cast<std::size_t>(m_nImageDirty));
     }
+    m_nImageDirty = 0;
 }
 
 void CRemoteControl::GrowImageBuffers(int n) {
     if (m_nImageBufSize >= n) {
         return;
     }
+    SizeImageBuffers(n + 1);
+}
+
+void CRemoteControl::SizeImageBuffers(int size) {
     m_pImageDataBuf.reset();
     m_pDecodeBuf.reset();
-    m_nImageBufSize = n + 1;
-    m_pImageDataBuf = std::make_unique<BYTE[]>(static_cast<std::size_t>(m_nImageBufSize));
-    m_pDecodeBuf =
-        std::make_unique_for_overwrite<BYTE[]>(static_cast<std::size_t>(m_nImageBufSize));
+    m_nImageBufSize = size;
+    m_pImageDataBuf = std::make_unique<BYTE[]>(static_cast<std::size_t>(size));
+    m_pDecodeBuf = std::make_unique<BYTE[]>(static_cast<std::size_t>(size));
+    m_nImageDirty = 0;
 }

@@ -13,6 +13,12 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+constexpr int kMarkLength = static_cast<int>(sizeof(DVR_PACKET_MARK)) - 1;
+
+} // namespace
+
 void CRemoteControl::OnSocketReceive() {
     if (m_pSocket == nullptr || !m_pRecvBuf) {
         return;
@@ -25,7 +31,6 @@ void CRemoteControl::OnSocketReceive() {
         return;
     }
     m_nRecvLen = carried + got;
-    m_nCarry = 0;
     if (CaptureLogOn()) {
         char line[64];
         const int n =
@@ -42,8 +47,11 @@ void CRemoteControl::OnSocketReceive() {
 // part of a header. What follows a finished packet is parsed as a chunk of its own, from the next
 // "DVR PACKET" on; a header cut short waits for the next read.
 void CRemoteControl::ParseReceived() {
+    m_nJoined = m_nCarry;
+    m_nCarry = 0;
     while (m_pRecvBuf && m_nRecvLen > 0) {
         const int used = ParsePacket();
+        m_nJoined = 0;
         if (!m_pRecvBuf) {
             return; // the session ended while the packet was handled
         }
@@ -79,6 +87,13 @@ int CRemoteControl::ParsePacket() {
     std::memcpy(m_pHeaderBuf.get(), chunk,
                 static_cast<std::size_t>(std::min(m_nRecvLen, DVR_HEADER_SIZE)));
 
+    // A read may begin with the last bytes of the block being collected and go on with the next
+    // header: those bytes finish the block.
+    if (m_nImageRecv < m_nImageSize &&
+        FindPacketMark(chunk, std::min(m_nRecvLen, DVR_HEADER_SIZE)) >=
+            m_nImageSize - m_nImageRecv) {
+        return ParseContinuation();
+    }
     if (!IsPacketStart(chunk, m_nRecvLen)) {
         return ParseContinuation();
     }
@@ -91,6 +106,19 @@ int CRemoteControl::ParsePacket() {
     }
     if (kind != DVR_CHUNK_PACKET) {
         return 0;
+    }
+    // A header whose remainder never came is followed by the next packet's bytes: resynchronise
+    // at a mark that starts inside the first 60 bytes, or, for a header joined from two reads,
+    // at the next mark when it announces a size no packet has.
+    const int first = FindPacketMark(chunk, DVR_HEADER_SIZE);
+    const int window = std::min(m_nRecvLen, DVR_PACKET_SIZE + kMarkLength - 1);
+    const int next = FindPacketMark(chunk + first + 1, window - first - 1);
+    if (next >= 0) {
+        return first + 1 + next;
+    }
+    if (m_nJoined > 0 && (header.dwStructSize < static_cast<DWORD>(DVR_PACKET_SIZE) ||
+                          DataBlockSize(header.dwStructSize) > static_cast<DWORD>(kMaxBlockSize))) {
+        return first + 1;
     }
     if (CaptureLogOn()) {
         char line[80];
@@ -151,6 +179,7 @@ int CRemoteControl::ParseContinuation() {
         std::memcpy(m_pImageDataBuf.get() + m_nImageRecv, m_pRecvBuf.get(),
                     static_cast<std::size_t>(take));
         m_nImageRecv += take;
+        m_nImageDirty = std::max(m_nImageDirty, m_nImageRecv);
         if (m_nImageRecv == m_nImageSize) {
             OnPictureComplete(FALSE);
         }
@@ -236,9 +265,24 @@ int CRemoteControl::OnEventLogReply(const DVR_PACKET_HEADER& header) {
     if (m_bStopPending) {
         return DVR_PACKET_SIZE;
     }
+    // Only an answer to our own request is kept: a recorder cannot have a file written unasked.
+    // Its block, and whatever was being collected before it, is dropped.
+    if (!m_bEventLogRequested) {
+        ResetReceive();
+        ToggleActivity();
+        return DVR_PACKET_SIZE;
+    }
     CopyPayload();
     m_byLastCommand = SEND_EVENTLOG;
     SetResponseTimer(FALSE);
+    // A log larger than any recorder keeps is not collected: the request is answered with an
+    // empty file rather than the last one's events.
+    if (DataBlockSize(header.dwStructSize) > static_cast<DWORD>(kMaxEventLogSize)) {
+        ResetReceive();
+        StoreEventFile();
+        ToggleActivity();
+        return DVR_PACKET_SIZE;
+    }
     return CollectBlock(header);
 }
 
@@ -254,12 +298,15 @@ int CRemoteControl::CollectBlock(const DVR_PACKET_HEADER& header) {
         m_nImageSize = static_cast<int>(blockSize);
         if (m_nImageSize > m_nImageBufSize) {
             GrowImageBuffers(m_nImageSize);
+        } else if (m_nImageBufSize > kKeptImageBufSize && m_nImageSize <= kKeptImageBufSize) {
+            SizeImageBuffers(std::max(kRecvBufSize, m_nImageSize + 1));
         }
         m_nImageRecv = std::clamp(m_nRecvLen - DVR_PACKET_SIZE, 0, m_nImageSize);
         if (m_nImageRecv > 0) {
             std::memcpy(m_pImageDataBuf.get(), m_pRecvBuf.get() + DVR_PACKET_SIZE,
                         static_cast<std::size_t>(m_nImageRecv));
         }
+        m_nImageDirty = std::max(m_nImageDirty, m_nImageRecv);
         used += m_nImageRecv;
         if (m_nImageRecv == m_nImageSize && m_nImageSize != 0) {
             OnPictureComplete(TRUE);

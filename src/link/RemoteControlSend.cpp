@@ -46,6 +46,7 @@ void CRemoteControl::SendCommand(BYTE code, BOOL bWait) {
     case SEND_EVENTLOG:
         m_byPrevCommand = m_byLastCommand;
         m_byLastCommand = code;
+        m_bEventLogRequested = TRUE;
         break;
     case SEND_PTZ:
         break;

@@ -8,7 +8,6 @@
 #include "link/MySocket.h"
 #include "monitor/TavorinView.h"
 #include "platform/DebugOutput.h"
-#include "platform/MessageLoop.h"
 
 #include <cstring>
 
@@ -47,11 +46,14 @@ void CRemoteControl::OnConnected() {
     }
     m_byReconnectTry = 0;
     AllocBuffers();
+    m_bAwaitingLogin = TRUE;
+    m_bEventLogRequested = FALSE;
     SendCommand(SEND_LOGIN, TRUE);
 }
 
 BOOL CRemoteControl::Disconnect(BOOL bFull) {
     SetResponseTimer(FALSE);
+    KillTimer(kTimerLoginPause);
     m_nCarry = 0;
     WriteTrace("19 false\r\n");
     if (m_pSocket != nullptr) {
@@ -75,6 +77,11 @@ BOOL CRemoteControl::Disconnect(BOOL bFull) {
 }
 
 void CRemoteControl::OnLoginReply() {
+    // Only the first reply of a login is acted on; a recorder repeating it changes nothing.
+    if (!m_bAwaitingLogin) {
+        return;
+    }
+    m_bAwaitingLogin = FALSE;
     std::memcpy(m_szVersion, m_pRecvBuf.get(), DVR_PACKET_ID_SIZE);
     m_nVerifyVersionInfo = DetectVersion(m_szVersion);
     TRACE("m_nVerifyVersionInfo %02x\r\n", m_nVerifyVersionInfo);
@@ -103,8 +110,15 @@ void CRemoteControl::OnLoginReply() {
         if (m_pView->m_bUseAlertMode) {
             SendCommand(SEND_ALARM, FALSE);
         }
-        platform::MessageLoop::Instance().Block(kLoginPauseMs);
+        // The recorder gets its pause before the stream request; the window goes on meanwhile.
+        SetTimer(kTimerLoginPause, kLoginPauseMs);
+        return;
     }
+    RequestStream();
+}
+
+// The stream the link is in after a login: live, or what the archive window is showing.
+void CRemoteControl::RequestStream() {
     BYTE stream = SEND_LIVE;
     if (m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bArchiveActive) {
         stream = m_pArchiveDlg->m_bPlaying == 1 ? SEND_PLAYBACK : SEND_STOP;
@@ -173,6 +187,9 @@ void CRemoteControl::OnTimer(UINT nIDEvent) {
             m_bStopPending = FALSE;
             SendCommand(SEND_STOP, FALSE);
         }
+    } else if (nIDEvent == kTimerLoginPause) {
+        KillTimer(kTimerLoginPause);
+        RequestStream();
     }
     CWnd::OnTimer(nIDEvent);
 }

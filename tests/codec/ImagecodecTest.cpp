@@ -277,6 +277,28 @@ TEST(ImagecodecDecode, HolderKeepsItsPictureWhileTheDecoderGoesOn) {
     EXPECT_EQ(holder.ReadChannelMark(2), 1);
 }
 
+// Header and buffer never disagree, whichever way pictures of different sizes pass between a
+// decoder and a holder, and when the decoder's next stream fails.
+TEST(ImagecodecDecode, HeaderTravelsWithItsBufferBetweenFrames) {
+    CJpegFrame decoder;
+    CJpegFrame holder;
+    const auto agrees = [](const CJpegFrame& frame) {
+        const DWORD needed = Stride(frame) * static_cast<DWORD>(std::abs(frame.m_bih.biHeight));
+        return frame.m_pBits == nullptr || frame.BitsSize() >= needed;
+    };
+    const Bytes small = fixtures::MakeJpeg(fixtures::MakeScene(320, 240), 50);
+    const Bytes large = fixtures::MakeJpeg(fixtures::MakeScene(704, 240), 50);
+    for (const Bytes* jpeg : {&small, &large, &small, &large}) {
+        ASSERT_NE(DecodeBytes(decoder, *jpeg), kRefused);
+        holder.TakePicture(decoder);
+        EXPECT_TRUE(agrees(holder));
+        EXPECT_TRUE(agrees(decoder));
+        EXPECT_EQ(DecodeBytes(decoder, Bytes(5000, 0x5A)), kRefused);
+        EXPECT_TRUE(agrees(decoder));
+    }
+    EXPECT_EQ(holder.m_bih.biWidth, 704);
+}
+
 TEST(ImagecodecDecode, GreyPictureBecomesBlueGreenRed) {
     const Bytes jpeg = fixtures::MakeJpeg(fixtures::MakeScene(200, 50), 85, TJSAMP_GRAY);
     const BgrImage reference = fixtures::DecodeReference(jpeg);

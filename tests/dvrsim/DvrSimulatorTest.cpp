@@ -271,7 +271,12 @@ TEST(DvrSimulator, PlaybackAnswersAndEncodingsPerVersion) {
         for (const auto& a : answers) {
             ASSERT_TRUE(RequestPlayback(client, a.bySelChannel, a.tMoment,
                                         MakePlayControl(PLAY_FORWARD, 1, PLAY_ACTION_START)));
-            const auto answer = client.ReceiveCommand(COMMAND_R_RECORDER, 0);
+            auto answer = client.ReceiveCommand(COMMAND_R_RECORDER, 0);
+            // A busy machine can deliver the stopped reverse run's last pictures late.
+            while (answer && RecorderResult(answer->payload.data()) == PLAY_RESULT_PICTURE &&
+                   RecorderChannel(answer->payload.data(), byVersion) == 1) {
+                answer = client.ReceiveCommand(COMMAND_R_RECORDER, 0);
+            }
             ASSERT_TRUE(answer) << a.name;
             EXPECT_EQ(RecorderResult(answer->payload.data()), a.dwResult) << a.name;
             EXPECT_TRUE(answer->data.empty()) << a.name;

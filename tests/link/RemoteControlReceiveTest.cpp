@@ -4,10 +4,12 @@
 
 #include "support/JpegFixtures.h"
 
+#include "codec/Imagecodec.h"
 #include "link/EventFile.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -118,6 +120,70 @@ TEST_F(ReceiveTest, PacketsCutAnywhereByTheReadsAllArrive) {
     EXPECT_EQ(view.drawn, (std::vector<int>{0, 1, 2, 3, 2}));
 }
 
+// However the reads cut a stream, every complete packet is handled: also where a read starts
+// with the last few bytes of a picture and goes on with the next header.
+TEST_F(ReceiveTest, SeededRandomCutsOfFourHundredPicturesDeliverAll) {
+    Bytes packets[4];
+    for (int c = 0; c < 4; ++c) {
+        packets[c] = Live(c, Picture(c));
+    }
+    const Bytes alarm = RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {3, 0x01000000});
+    view.m_bUseAlertMode = TRUE;
+    Bytes stream;
+    std::vector<int> sent;
+    std::mt19937 random(413);
+    for (int i = 0; i < 400; ++i) {
+        const int c = static_cast<int>(random() % 4);
+        stream.insert(stream.end(), packets[c].begin(), packets[c].end());
+        sent.push_back(c);
+        if (i % 10 == 0) {
+            stream.insert(stream.end(), alarm.begin(), alarm.end());
+        }
+    }
+    for (std::size_t at = 0; at < stream.size();) {
+        const std::size_t step = 1 + random() % (kChunk - DVR_PACKET_SIZE);
+        Feed(Slice(stream, at, at + step));
+        at += step;
+    }
+    EXPECT_EQ(view.drawn, sent);
+    EXPECT_EQ(std::count_if(view.statuses.begin(), view.statuses.end(),
+                            [](const auto& s) { return s.code == CTavorinView::kStatusAlarm; }),
+              40);
+}
+
+// A header fragment that never gets its remainder must not take the next packet as its tail.
+TEST_F(ReceiveTest, LostHeaderRemainderResynchronisesAtTheNextPacket) {
+    const Bytes cutOff = Live(2, Picture(2));
+    const Bytes stop = RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1});
+    const Bytes next = Live(1, Picture(1));
+    for (const std::size_t fragment : {4u, 12u, 27u, 28u, 40u, 59u}) {
+        SCOPED_TRACE(fragment);
+        view.drawn.clear();
+        link->m_bStopPending = TRUE;
+        Feed(Slice(cutOff, 0, fragment));
+        Bytes chunk = stop;
+        chunk.insert(chunk.end(), next.begin(), next.end());
+        Feed(chunk);
+        EXPECT_FALSE(link->m_bStopPending);
+        EXPECT_EQ(view.drawn, (std::vector<int>{1}));
+    }
+}
+
+// Without the mark check a failed decode must not be drawn: the decoder still holds the buffer
+// of an earlier, smaller picture, and the pane would read past it.
+TEST_F(ReceiveTest, WithoutTheMarkCheckAnUndecodablePictureIsNeverDrawn) {
+    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_LOGIN, {1, 2})); // neither 0 nor 4 channels
+    ASSERT_TRUE(link->m_bNoCheckJpeg);
+    Feed(Live(0, fixtures::MakeJpeg(fixtures::MakeScene(320, 240), 30)));
+    Feed(Live(0, Picture(0)));
+    Feed(Live(1, Bytes(5000, 0x5A)));
+    EXPECT_EQ(view.drawn, (std::vector<int>{0, 0}));
+    EXPECT_EQ(view.m_pChannelBits[1], nullptr);
+    EXPECT_EQ(view.m_bihChannel[0].biWidth, 704);
+    view.Invalidate(); // a repaint draws every pane with a picture from its buffer again
+    view.UpdateWindow();
+}
+
 TEST_F(ReceiveTest, SmallPictureInOneChunkIsNotShown) {
     Bytes jpeg = fixtures::MakeJpeg(fixtures::BgrImage(64, 16, fixtures::kWhite), 50);
     ASSERT_LT(jpeg.size(), 3072u);
@@ -195,6 +261,7 @@ TEST_F(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten)
         std::filesystem::temp_directory_path() / ("tavorin-cache-" + std::to_string(getpid()));
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     link->m_byPrevCommand = SEND_LIVE;
+    link->m_bEventLogRequested = TRUE; // as the request leaves it
     const Bytes events = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
     EXPECT_EQ(EventFilePath(), (cache / "Tavorin" / "AlarmEvent.am").string());
@@ -207,8 +274,51 @@ TEST_F(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten)
 
     std::filesystem::remove(EventFilePath());
     std::filesystem::create_directory(EventFilePath());
+    link->m_bEventLogRequested = TRUE;
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
     EXPECT_EQ(view.recordingArchive->eventFilesStored, 2);
+    std::filesystem::remove_all(cache);
+    unsetenv("XDG_CACHE_HOME");
+}
+
+// An event log is written only in answer to a request of ours, and only up to a bound; the
+// stream goes on either way.
+TEST_F(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
+    const std::filesystem::path cache =
+        std::filesystem::temp_directory_path() / ("tavorin-cache-" + std::to_string(getpid()));
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const Bytes events(40, 7);
+    struct Case {
+        bool requested;
+        std::uint32_t announced; // data block bytes
+        long stored;             // file size, -1 for no file
+        int told;
+    };
+    const Case cases[] = {{false, 40, -1, 0},
+                          {true, 40, 40, 1},
+                          {true, CRemoteControl::kMaxEventLogSize + 10u, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.announced);
+        std::filesystem::remove_all(cache);
+        archive->m_nEventFilesStored = 0;
+        view.drawn.clear();
+        link->m_byLastCommand = SEND_LIVE;
+        link->m_byPrevCommand = SEND_LIVE;
+        link->m_bEventLogRequested = c.requested ? TRUE : FALSE;
+        Bytes reply = RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events);
+        Feed(WithStructSize(reply, 60 + c.announced));
+        Feed(Bytes(2000, 0x11)); // more of the block, never collected beyond what was announced
+        Feed(Live(2, Picture(2)));
+        if (c.stored < 0) {
+            EXPECT_FALSE(std::filesystem::exists(EventFilePath()));
+        } else {
+            EXPECT_EQ(static_cast<long>(std::filesystem::file_size(EventFilePath())), c.stored);
+        }
+        EXPECT_EQ(archive->m_nEventFilesStored, c.told);
+        EXPECT_FALSE(link->m_bEventLogRequested);
+        EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
+        EXPECT_EQ(view.drawn, (std::vector<int>{2}));
+    }
     std::filesystem::remove_all(cache);
     unsetenv("XDG_CACHE_HOME");
 }
@@ -222,6 +332,23 @@ TEST_F(ReceiveTest, HugeAnnouncedBlockIsDroppedAndTheNextPacketStillArrives) {
     EXPECT_EQ(view.drawn, (std::vector<int>{3}));
 }
 
+// After one block of the largest size, pictures of normal size bring the buffers back to theirs.
+TEST_F(ReceiveTest, BuffersGrownForOneHugeBlockAreGivenBack) {
+    Feed(WithStructSize(Live(0, Bytes(100, 0)), 60 + CRemoteControl::kMaxBlockSize));
+    EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kMaxBlockSize + 1);
+    Feed(Live(1, Picture(1)));
+    EXPECT_EQ(view.drawn, (std::vector<int>{1}));
+    EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kRecvBufSize);
+    const Bytes large =
+        WithStructSize(Live(2, Bytes(100, 0)), 60 + 2 * CRemoteControl::kKeptImageBufSize);
+    Feed(large);
+    link->Disconnect(FALSE);
+    PrepareBuffers(); // the next connection starts with buffers of the base size
+    EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kRecvBufSize);
+    Feed(Live(3, Picture(3)));
+    EXPECT_EQ(view.drawn, (std::vector<int>{1, 3}));
+}
+
 TEST_F(ReceiveTest, HeaderChunkRulesForLengthAndType) {
     const Bytes stop = RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1});
     link->m_bStopPending = TRUE;
@@ -233,15 +360,35 @@ TEST_F(ReceiveTest, HeaderChunkRulesForLengthAndType) {
     EXPECT_FALSE(link->m_bStopPending);
 }
 
-// Random and mutated chunks never make the link read or write outside its buffers, and its
-// counters always describe a block that fits them.
+// Random and mutated chunks never make the link read or write outside its buffers, its
+// counters always describe a block that fits them, and no pane is left with a picture header
+// larger than the buffer it draws from, with or without the mark check.
 TEST_F(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
     std::mt19937 random(20261212);
     const Bytes good = Live(1, Picture(1));
     const Bytes kinds[] = {
-        good, RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 1}, Picture(2)),
+        good,
+        RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 1}, Picture(2)),
         RecorderPacket("DVR PACKET1.0", COMMAND_R_EVENTLOG, {}, Bytes(300, 7)),
-        RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {2, 0x01000000})};
+        RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {2, 0x01000000}),
+        Live(0, fixtures::MakeJpeg(fixtures::MakeScene(320, 240), 30)),
+        Live(2, Bytes(5000, 0x5A))};
+    constexpr int kKinds = static_cast<int>(std::size(kinds));
+    const auto panesFitTheirBuffers = [&] {
+        for (int c = 0; c < CRemoteControl::kHolderCount; ++c) {
+            if (view.m_pChannelBits[c] == nullptr) {
+                continue;
+            }
+            const CJpegFrame* holder = link->m_pFrame[c];
+            const BITMAPINFOHEADER& bih = view.m_bihChannel[c];
+            if (view.m_pChannelBits[c] != holder->m_pBits ||
+                holder->BitsSize() < DibRowBytes(bih.biWidth, bih.biBitCount) *
+                                         static_cast<DWORD>(std::abs(bih.biHeight))) {
+                return false;
+            }
+        }
+        return true;
+    };
     view.m_bUseAlertMode = TRUE;
     archive->m_bArchiveActive = FALSE;
     for (int round = 0; round < 3000; ++round) {
@@ -258,12 +405,12 @@ TEST_F(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
             break;
         }
         case 1: { // a packet with a random announced size
-            chunk = Slice(kinds[random() % 4], 0, 60 + random() % 200);
+            chunk = Slice(kinds[random() % kKinds], 0, 60 + random() % 200);
             chunk = WithStructSize(chunk, static_cast<std::uint32_t>(random()));
             break;
         }
         default: { // a slice of a real packet with a few bytes flipped
-            const Bytes& source = kinds[random() % 4];
+            const Bytes& source = kinds[random() % kKinds];
             const std::size_t from = random() % 3 == 0 ? 0 : random() % source.size();
             chunk = Slice(source, from, from + 1 + random() % kChunk);
             for (int flips = static_cast<int>(random() % 4); flips > 0; --flips) {
@@ -274,10 +421,13 @@ TEST_F(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
         }
         link->m_byLastCommand = static_cast<BYTE>(std::array<int, 4>{2, 3, 4, 100}[random() % 4]);
         link->m_bStopPending = random() % 10 == 0;
+        link->m_bNoCheckJpeg = random() % 2 == 0;
+        chunk.resize(std::min<std::size_t>(chunk.size(), kChunk - link->m_nCarry));
         Feed(chunk);
         ASSERT_LE(0, link->m_nImageRecv);
         ASSERT_LE(link->m_nImageRecv, link->m_nImageSize);
         ASSERT_LE(link->m_nImageSize, link->m_nImageBufSize);
+        ASSERT_TRUE(panesFitTheirBuffers()) << "round " << round;
     }
 }
 

@@ -15,6 +15,21 @@ using fixtures::ClientPacket;
 using fixtures::RecorderPacket;
 using Status = RecordingView::Status;
 
+// Counts the private messages it receives.
+class MessageCounter : public CWnd {
+public:
+    int received = 0;
+
+protected:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_USER) {
+            ++received;
+            return 0;
+        }
+        return CWnd::OnMessage(message, wParam, lParam);
+    }
+};
+
 std::vector<std::uint32_t> Commands(const std::vector<ClientPacket>& packets) {
     std::vector<std::uint32_t> commands;
     for (const ClientPacket& p : packets) {
@@ -37,10 +52,16 @@ TEST_F(ViewFixture, NormalLiveSessionInOrder) {
     EXPECT_EQ(login.Text(156, 144), "1");
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
 
-    const std::int64_t before = loop.Now();
     recorder.Send(RecorderPacket("dvr packet1.2", COMMAND_R_LOGIN, {1, 4}));
     Pump();
-    const std::vector<ClientPacket> after = recorder.ReadAll();
+    std::vector<ClientPacket> after = recorder.ReadAll();
+    // The stream request follows the alarm request after a pause that holds nothing else up.
+    ASSERT_EQ(Commands(after), (std::vector<std::uint32_t>{COMMAND_ALARM}));
+    loop.Advance(CRemoteControl::kLoginPauseMs - 1);
+    EXPECT_TRUE(recorder.ReadAll().empty());
+    loop.Advance(1);
+    const std::vector<ClientPacket> stream = recorder.ReadAll();
+    after.insert(after.end(), stream.begin(), stream.end());
     ASSERT_EQ(Commands(after), (std::vector<std::uint32_t>{COMMAND_ALARM, COMMAND_LIVE}));
     EXPECT_EQ(after[0].Word(0), 5u);
     EXPECT_EQ(after[0].Word(1), 1u);
@@ -49,8 +70,6 @@ TEST_F(ViewFixture, NormalLiveSessionInOrder) {
     // Later packets echo the recorder's version text exactly as it came.
     EXPECT_EQ(after[1].Text(0, 16), "dvr packet1.2");
     EXPECT_EQ(link->m_nVerifyVersionInfo, 2);
-    // The pause between the two blocks the thread: no timer ran during it.
-    EXPECT_EQ(loop.Now() - before, CRemoteControl::kLoginPauseMs);
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerWatchdog));
 
     // Pictures keep the response timer quiet; the watchdog goes out every 20 s.
@@ -61,6 +80,37 @@ TEST_F(ViewFixture, NormalLiveSessionInOrder) {
     ASSERT_EQ(Commands(watchdog), (std::vector<std::uint32_t>{COMMAND_WATCHDOG}));
     EXPECT_EQ(watchdog[0].size, 60u);
     EXPECT_EQ(link->m_byLastCommand, SEND_WATCHDOG);
+}
+
+// A recorder that answers one login many times in one write: only the first reply counts, and
+// the window's other work goes on while the link waits to request the stream.
+TEST_F(ViewFixture, BurstOfLoginRepliesIsAnsweredOnceWithoutHoldingTheWindow) {
+    view.m_bUseAlertMode = TRUE;
+    ConnectLink();
+    ClientPacket login;
+    ASSERT_TRUE(recorder.Read(login));
+    fixtures::Bytes burst;
+    for (int i = 0; i < 150; ++i) {
+        const fixtures::Bytes reply = RecorderPacket(kVersion12, COMMAND_R_LOGIN, {1, 4});
+        burst.insert(burst.end(), reply.begin(), reply.end());
+    }
+    ASSERT_LE(burst.size(), static_cast<std::size_t>(CRemoteControl::kRecvBufSize));
+    const std::int64_t before = loop.Now();
+    recorder.Send(burst);
+    Pump();
+    EXPECT_EQ(loop.Now(), before); // nothing blocked the thread
+    EXPECT_EQ(Commands(recorder.ReadAll()), (std::vector<std::uint32_t>{COMMAND_ALARM}));
+
+    // Posted work is served during the pause, ahead of the stream request.
+    MessageCounter counter;
+    ASSERT_TRUE(counter.Create(WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    counter.PostMessage(WM_USER);
+    loop.Advance(CRemoteControl::kLoginPauseMs / 2);
+    EXPECT_EQ(counter.received, 1);
+    EXPECT_TRUE(recorder.ReadAll().empty());
+    loop.Advance(CRemoteControl::kLoginPauseMs);
+    EXPECT_EQ(Commands(recorder.ReadAll()), (std::vector<std::uint32_t>{COMMAND_LIVE}));
+    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerWatchdog));
 }
 
 TEST_F(ViewFixture, RefusedLoginEndsTheSessionOnce) {

@@ -28,6 +28,13 @@ protected:
             simulator->Stop();
         }
     }
+    // Once the login is answered, lets its pause pass and waits for pictures of every channel.
+    void WatchAllChannels() {
+        ASSERT_TRUE(loop.RunUntil(
+            [&] { return loop.HasTimer(link, CRemoteControl::kTimerLoginPause); }, 15000));
+        loop.Advance(CRemoteControl::kLoginPauseMs);
+        ASSERT_TRUE(loop.RunUntil([&] { return AllChannelsShown(); }, 15000));
+    }
     bool AllChannelsShown() const {
         std::set<int> seen(view.drawn.begin(), view.drawn.end());
         return seen.count(0) && seen.count(1) && seen.count(2) && seen.count(3);
@@ -35,7 +42,7 @@ protected:
     void ConnectAndWatch() {
         ASSERT_TRUE(link->Connect(view.m_szHostIP, view.m_nHostPort));
         view.m_byConnectState = CTavorinView::kStateConnecting;
-        ASSERT_TRUE(loop.RunUntil([&] { return AllChannelsShown(); }, 15000));
+        WatchAllChannels();
         for (int c = 0; c < 4; ++c) {
             EXPECT_EQ(view.m_bihChannel[c].biWidth, 704);
             EXPECT_EQ(view.m_bihChannel[c].biHeight, 240);
@@ -69,7 +76,9 @@ TEST_F(SimulatorTest, StalledRecorderIsAskedAgainReconnectedAndRecovers) {
     StartSimulator(faults);
     ConnectAndWatch();
     ASSERT_TRUE(simulator->WaitUntil([](const DvrSimCounters& c) { return c.bStalled; }, 10000));
-    loop.RunUntil([] { return false; }, 300); // what was on its way
+    // Everything sent before the stall has to be in before the silence is timed.
+    const std::size_t nSent = static_cast<std::size_t>(simulator->Counters().nLivePictures);
+    ASSERT_TRUE(loop.RunUntil([&] { return view.drawn.size() >= nSent; }, 10000));
     view.statuses.clear();
     loop.Advance(5000);
     ASSERT_FALSE(view.statuses.empty());
@@ -79,7 +88,7 @@ TEST_F(SimulatorTest, StalledRecorderIsAskedAgainReconnectedAndRecovers) {
     simulator->Resume();
     view.drawn.clear();
     loop.Advance(5000); // the first reconnection attempt
-    ASSERT_TRUE(loop.RunUntil([&] { return AllChannelsShown(); }, 15000));
+    WatchAllChannels();
     EXPECT_EQ(view.m_byConnectState, CTavorinView::kStateConnected);
     EXPECT_EQ(view.disconnects, 0);
 }

@@ -52,6 +52,7 @@ std::vector<fixtures::ClientPacket> ViewFixture::LogIn(const char* version,
     EXPECT_EQ(login.command, COMMAND_LOGIN);
     recorder.Send(fixtures::RecorderPacket(version, COMMAND_R_LOGIN, {1, channelInfo}));
     Pump();
+    loop.Advance(CRemoteControl::kLoginPauseMs);
     return recorder.ReadAll();
 }
 
@@ -65,7 +66,6 @@ void ViewFixture::Feed(const fixtures::Bytes& chunk) {
               static_cast<std::size_t>(CRemoteControl::kRecvBufSize));
     std::memcpy(link->m_pRecvBuf.get() + carried, chunk.data(), chunk.size());
     link->m_nRecvLen = carried + static_cast<int>(chunk.size());
-    link->m_nCarry = 0;
     link->ParseReceived();
 }
 

@@ -82,7 +82,8 @@ protected:
 
     // Connects the link to the scripted recorder and answers nothing yet.
     void ConnectLink();
-    // Connects, reads the login and accepts it; returns the packets sent after the login.
+    // Connects, reads the login and accepts it, and lets the pause after it pass; returns the
+    // packets sent after the login.
     std::vector<fixtures::ClientPacket> LogIn(const char* version = kVersion12,
                                               std::uint32_t channelInfo = 4);
     // Lets the loop handle what the recorder sent until the client has sent n more bytes or
