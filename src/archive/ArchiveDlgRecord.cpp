@@ -233,6 +233,7 @@ void CArchiveDlg::OnSaveFinished(WPARAM result) {
             // Ended by a change of mode while this file was written: save the rest.
             EndCapture();
             StartSaveWorker();
+            m_btnRecord.SetCheck(FALSE);
         }
         return;
     }

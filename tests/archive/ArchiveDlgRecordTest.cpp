@@ -87,13 +87,13 @@ protected:
 
     // Virtual time in steps of kPictureStepMs, a picture drawn after each step when pictures
     // are playing, saves finished whenever one starts.
-    void Play(int ms, bool pictures = true) {
+    void Play(int ms, bool drawing = true) {
         for (int t = 0; t < ms; t += kPictureStepMs) {
             loop.Advance(kPictureStepMs);
             if (archive->m_bAviSaving) {
                 FinishSaves();
             }
-            if (pictures) {
+            if (drawing) {
                 DrawPicture(++pictureSecond);
             }
         }
