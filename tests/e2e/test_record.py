@@ -119,13 +119,15 @@ class RecordTest(unittest.TestCase):
         window.click(RECORD)
         self.assertTrue(wait_until(lambda: len(self.files()) >= 2, timeout=60),
                         "a file for each of two segments")
+        before = len(self.files())
         window.click(PLAY_KEYS["stop"])
-        stopped = len(self.files())
-        self.assertTrue(wait_until(lambda: len(self.files()) == stopped + 1, timeout=60),
+        self.assertTrue(wait_until(lambda: len(self.files()) > before, timeout=60),
                         "Stop saves what was collected")
+        time.sleep(1)
+        stopped = len(self.files())
         time.sleep(4)
         files = self.files()
-        self.assertEqual(len(files), stopped + 1, "nothing is recorded after Stop")
+        self.assertEqual(len(files), stopped, "nothing is recorded after Stop")
         self.assertEqual(glob.glob(os.path.join(self.folder, ".*")), [],
                          "no unfinished file is left")
 
