@@ -8,6 +8,7 @@
 
 #include "archive/ArchiveTime.h"
 #include "archive/ArchiveTimeHost.h"
+#include "archive/AviRecorder.h"
 #include "controls/StaticButton.h"
 #include "controls/ZipSliderCtl.h"
 #include "platform/BitmapButton.h"
@@ -135,9 +136,20 @@ public:
     // Closes the event list when it is open.
     void CloseEventList();
 
-    // AVI recording, started and stopped by the record key and by every stop path.
+    // AVI recording, started and stopped by the record key and by every stop path
+    // (ArchiveDlgRecord.cpp).
     void StartRecord();
     void StopRecord(const char* reason);
+    // Segment length in milliseconds from the view's "Record Duration".
+    int GetSegmentLength() const;
+    // Hands the picture area to the recorder.
+    void CaptureFrame();
+    std::string MakeAviFileName() const;
+    // The absolute folder the files of a recording go to: the record folder, else "RECORD"
+    // below the working folder, else the working folder.
+    std::string EnterRecordFolder(const std::string& folder) const;
+    // A picture was drawn: while recording it is captured once the drawing is done.
+    void NotePictureDrawn();
 
     CTavorinView* m_pView = nullptr;
     CRemoteControl* m_pLink = nullptr;
@@ -158,6 +170,12 @@ public:
     BOOL m_bRecording = FALSE;
     BOOL m_bNewPicture = FALSE;
     BOOL m_bAviSaving = FALSE;
+    int m_nRecordRemain = 0;
+    std::string m_strRecordFolder;
+    // Its workers' notes come back as posted messages.
+    CAviRecorder m_recorder{[this](UINT note, WPARAM wParam, LPARAM lParam) {
+        PostMessage(kMsgRecorderNote + note, wParam, lParam);
+    }};
 
     // Per-channel pictures, borrowed from the link's holders, and the drawing state.
     const BYTE* m_pChannelBits[kChannelCount] = {};
@@ -191,6 +209,8 @@ protected:
     void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnClose() override;
+    void OnTimer(UINT nIDEvent) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void CreateControls();
@@ -213,6 +233,26 @@ private:
     CFont* SmallFont() const;
 
     static constexpr CRect kPlayResultRect{840, 380, 955, 400};
+
+    // AVI recording.
+    static constexpr int kRecordTotalMs = 1200000;
+    static constexpr int kCaptureLeft = 8;
+    static constexpr int kCaptureTop = 19;
+    // Posted to itself: capture what was just drawn; and the recorder's notes, one message
+    // number per note.
+    static constexpr UINT kMsgCaptureFrame = WM_USER + 0x131;
+    static constexpr UINT kMsgRecorderNote = WM_USER + 0x140;
+    void EndCapture();
+    void StartSaveWorker();
+    void OnRecorderNote(UINT note, WPARAM wParam);
+    void OnSaveFinished(WPARAM result);
+    int m_nSavesRunning = 0;
+    BOOL m_bCaptureOn = FALSE;
+    BOOL m_bRefusalShown = FALSE;
+    // "Recording" is on the status line: nothing has drawn over it since.
+    BOOL m_bRecordingShown = FALSE;
+    BOOL m_bSaveFailed = FALSE;
+    BOOL m_bSaveFailureShown = FALSE;
 
     CButton m_btnZoom[2];
     CButton m_btnRecSpare;

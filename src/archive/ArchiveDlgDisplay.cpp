@@ -139,9 +139,7 @@ void CArchiveDlg::DrawChannel(int channel, CDC* pDC) {
         DrawDibDraw(m_hDrawDib, dc, cell.left, cell.top, cell.Width(), cell.Height(), &bih,
                     m_pChannelBits[channel], m_dwChannelBitsSize[channel], crop.x, srcTop, srcWidth,
                     srcHeight, DDF_NOTKEYFRAME);
-        if (m_bRecording && !m_bNewPicture) {
-            m_bNewPicture = TRUE;
-        }
+        NotePictureDrawn();
         if (m_pView != nullptr) {
             m_pView->DrawPaneFrame(dc, cell);
             DrawPictureTime(dc);
@@ -187,6 +185,7 @@ BOOL CArchiveDlg::OnEraseBkgnd(CDC*) {
 }
 
 void CArchiveDlg::DrawAll(CDC* pDC) {
+    m_bRecordingShown = FALSE;
     if (!pDC->DrawBitmap(0, 0, kWidth, kHeight, &m_bmpSkin)) {
         pDC->FillSolidRect(CRect(0, 0, kWidth, kHeight), kBlack);
     }
@@ -276,6 +275,7 @@ void CArchiveDlg::ToggleActivity() {
 
 void CArchiveDlg::DrawStatusText(const CRect& rect, const std::string& text, UINT format,
                                  BOOL bFill) {
+    m_bRecordingShown = FALSE;
     CClientDC dc(this);
     if (!dc.IsValid()) {
         return;

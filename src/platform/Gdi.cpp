@@ -343,6 +343,19 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int
     const QRgb srcKey = ToPixel(pSrcDC->m_bkColor);
     const QRgb monoOne = ToPixel(m_bkColor);
     const QRgb monoZero = ToPixel(m_textColor);
+    if (rop == SRCCOPY && !toMono && !fromMono) {
+        // A plain copy moves whole rows; rows of one surface may overlap.
+        const auto bytes = static_cast<std::size_t>(w) * sizeof(QRgb);
+        const bool upwards = &src == &dst && dy > sy;
+        for (int k = 0; k < h; ++k) {
+            const int j = upwards ? h - 1 - k : k;
+            std::memmove(reinterpret_cast<QRgb*>(dst.image.scanLine(dy + j)) + dx,
+                         reinterpret_cast<const QRgb*>(src.image.constScanLine(sy + j)) + sx,
+                         bytes);
+        }
+        MarkDirty(CRect(dx, dy, dx + w, dy + h));
+        return TRUE;
+    }
     // Same surface: copy the source rows first so overlapping blits read the old pixels.
     std::vector<QRgb> row(static_cast<std::size_t>(w));
     for (int j = 0; j < h; ++j) {

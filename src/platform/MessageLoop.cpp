@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <vector>
@@ -49,6 +50,10 @@ struct MessageLoop::Impl {
 
     std::vector<Timer> timers;
     std::deque<Posted> posted;
+    // Messages posted by other threads, until the user-interface thread takes them over.
+    const std::thread::id uiThread = std::this_thread::get_id();
+    std::mutex inboxLock;
+    std::vector<Posted> inbox;
     std::vector<CWnd*> paints;
     std::vector<SocketWatch*> sockets;
     std::map<SocketWatch*, Notifiers> notifiers;
@@ -76,6 +81,7 @@ struct MessageLoop::Impl {
         if (virtualTime || pump == nullptr) {
             return;
         }
+        TakeInbox();
         if (!posted.empty() || !paints.empty()) {
             pump->start(0);
             return;
@@ -91,7 +97,14 @@ struct MessageLoop::Impl {
         pump->start(static_cast<int>(std::clamp<std::int64_t>(next - Now(), 0, 1 << 30)));
     }
 
+    void TakeInbox() {
+        const std::lock_guard<std::mutex> hold(inboxLock);
+        posted.insert(posted.end(), inbox.begin(), inbox.end());
+        inbox.clear();
+    }
+
     bool DeliverOnePosted() {
+        TakeInbox();
         if (posted.empty()) {
             return false;
         }
@@ -302,6 +315,26 @@ bool MessageLoop::HasTimer(const CWnd* wnd, UINT id) const {
 
 void MessageLoop::PostMessage(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Impl& d = *m_impl;
+    if (std::this_thread::get_id() != d.uiThread) {
+        {
+            const std::lock_guard<std::mutex> hold(d.inboxLock);
+            d.inbox.push_back(Posted{wnd, message, wParam, lParam});
+        }
+        // The real-time driver wakes on the user-interface thread; virtual time takes the
+        // inbox whenever it delivers.
+        if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr) {
+            QMetaObject::invokeMethod(
+                app,
+                [this] {
+                    Impl& ui = *m_impl;
+                    ui.TakeInbox();
+                    ui.EnsurePump();
+                    ui.Reschedule();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     d.posted.push_back(Posted{wnd, message, wParam, lParam});
     d.EnsurePump();
     d.Reschedule();
@@ -325,6 +358,10 @@ void MessageLoop::ForgetWindow(CWnd* wnd) {
     Impl& d = *m_impl;
     std::erase_if(d.timers, [&](const Timer& t) { return t.wnd == wnd; });
     std::erase_if(d.posted, [&](const Posted& p) { return p.wnd == wnd; });
+    {
+        const std::lock_guard<std::mutex> hold(d.inboxLock);
+        std::erase_if(d.inbox, [&](const Posted& p) { return p.wnd == wnd; });
+    }
     std::erase(d.paints, wnd);
     d.Reschedule();
 }

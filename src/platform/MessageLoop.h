@@ -35,6 +35,8 @@ public:
     bool KillTimer(CWnd* wnd, UINT id);
     bool HasTimer(const CWnd* wnd, UINT id) const;
 
+    // Safe from any thread: a message posted by another thread is delivered on the
+    // user-interface thread like any other.
     void PostMessage(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
     // Delivers the messages posted so far. Input calls it first: what was posted before a
     // mouse or key event is handled before it.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -118,6 +120,57 @@ TEST_F(MessageLoopTest, DestroyedWindowGetsNothingMore) {
     a.SetTimer(3, 100);
     MessageLoop::Instance().Advance(100);
     EXPECT_EQ(log, (std::vector<Event>{{100, "a timer 3"}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MessageLoopTest, MessagesPostedByOtherThreadsArriveInOrderOnThisThread) {
+    Recorder a("a", log);
+    Recorder b("b", log);
+    const std::thread::id ui = std::this_thread::get_id();
+    std::vector<std::thread::id> handledOn;
+    constexpr int kPerThread = 200;
+    std::thread first([&] {
+        for (int i = 0; i < kPerThread; ++i) {
+            a.PostMessage(kMsgProbe, static_cast<WPARAM>(i));
+        }
+    });
+    std::thread second([&] {
+        for (int i = 0; i < kPerThread; ++i) {
+            b.PostMessage(kMsgProbe, static_cast<WPARAM>(i));
+        }
+    });
+    first.join();
+    second.join();
+    a.onTimer = [&](UINT) { handledOn.push_back(std::this_thread::get_id()); };
+    a.SetTimer(1, 10);
+    MessageLoop::Instance().Advance(10);
+    ASSERT_EQ(log.size(), 2u * kPerThread + 1);
+    // Each sender's messages keep their order; all are handled before the timer.
+    int nextA = 0;
+    int nextB = 0;
+    for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+        const Event& e = log[i];
+        EXPECT_EQ(e.at, 0);
+        if (e.what.rfind("a ", 0) == 0) {
+            EXPECT_EQ(e.what, "a posted " + std::to_string(nextA++));
+        } else {
+            EXPECT_EQ(e.what, "b posted " + std::to_string(nextB++));
+        }
+    }
+    EXPECT_EQ(log.back(), (Event{10, "a timer 1"}));
+    EXPECT_EQ(handledOn, std::vector<std::thread::id>{ui});
+}
+
+TEST_F(MessageLoopTest, AWindowThatGoesAwayGetsNothingAnotherThreadPosted) {
+    auto gone = std::make_unique<Recorder>("gone", log);
+    std::thread poster([&] { gone->PostMessage(kMsgProbe, 1); });
+    poster.join();
+    gone.reset();
+    MessageLoop::Instance().ProcessPending();
+    EXPECT_TRUE(log.empty());
 }
 
 } // namespace

@@ -1,0 +1,227 @@
+// AVI recording must not hold up the display: the recorder simulator plays its archive forward
+// at full speed, four channels of 704x240 pictures, and the archive window draws them; phases
+// with recording off and on alternate (3-second segments, so a file is written in the
+// background during each recording phase) and each waits until the saves of the last one are
+// over. Prints "ratio record-vs-playback <value>", the pictures drawn per second of each kind,
+// the frames captured, and the peak memory the frames took. Then the memory of a 60-second
+// segment at 30 pictures/s: 1800 frames handed to the recorder, held until the segment ends.
+// TAVORIN_BENCH_SECONDS sets the length of each phase; files go to /dev/shm when it exists.
+#include "archive/ArchiveDlg.h"
+#include "archive/AviRecorder.h"
+#include "dvrsim/DvrSimulator.h"
+#include "link/RemoteControl.h"
+#include "monitor/TavorinView.h"
+#include "platform/AppEnvironment.h"
+#include "res/SkinResources.h"
+#include "support/StreamBench.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLoginMs = 1000;
+constexpr int kWarmUpMs = 1000;
+constexpr int kRounds = 2;
+constexpr int kSettleCheckMs = 100;
+constexpr BYTE kThreeSecondSegments = 1;
+constexpr UINT kTimerPlay = 1;
+constexpr UINT kTimerPhase = 2;
+constexpr UINT kTimerSettle = 3;
+constexpr int kSegmentFrames = 60 * 30;
+constexpr double kMiB = 1024.0 * 1024.0;
+// A recorded frame on disk: its rows, and its chunk and index entry with those of the nine
+// empty samples after it.
+constexpr std::uintmax_t kFileBytesPerFrame = 1229800 + 10 * 24;
+
+using Clock = std::chrono::steady_clock;
+
+class CountingArchive : public CArchiveDlg {
+public:
+    long drawn = 0;
+    void DrawChannel(int channel, CDC* pDC) override {
+        if (pDC == nullptr) {
+            ++drawn;
+        }
+        CArchiveDlg::DrawChannel(channel, pDC);
+    }
+    // The record key as the operator presses it.
+    void PressRecord() { OnImagePlay(IDC_RECORD); }
+};
+
+class CountingView : public CTavorinView {
+public:
+    CountingArchive* archive = nullptr;
+    void OnInitialUpdate() override {
+        archive = new CountingArchive;
+        m_pArchiveDlg = archive;
+        CTavorinView::OnInitialUpdate();
+        archive->Create(this, m_pRemoteControl);
+    }
+};
+
+// Starts playback, then runs the phases: off, on, off, on ..., each after the saves of the
+// one before are over.
+class Phases : public CWnd {
+public:
+    Phases(CountingView& view, int phaseMs) : m_view(view), m_phaseMs(phaseMs) {}
+    double rate[2] = {0, 0}; // pictures drawn per second with recording off and on
+    double seconds[2] = {0, 0};
+    long pictures[2] = {0, 0};
+    double cpu[2] = {0, 0}; // of the user-interface thread
+
+protected:
+    void OnTimer(UINT id) override {
+        CountingArchive& archive = *m_view.archive;
+        if (id == kTimerPlay) {
+            KillTimer(id);
+            m_view.ShowArchive(TRUE);
+            archive.SendMessage(WM_COMMAND, MAKEWPARAM(CArchiveDlg::IDC_JUMP_BEGIN, BN_CLICKED));
+            archive.OnImagePlay(CArchiveDlg::IDC_FORWARD);
+            SetTimer(kTimerSettle, kWarmUpMs);
+        } else if (id == kTimerSettle) {
+            if (archive.m_bAviSaving) {
+                SetTimer(kTimerSettle, kSettleCheckMs);
+                return;
+            }
+            KillTimer(id);
+            if (m_phase == 2 * kRounds) {
+                platform::AppEnvironment::Quit(0);
+                return;
+            }
+            if (m_phase % 2 == 1) {
+                archive.PressRecord();
+            }
+            m_startCount = archive.drawn;
+            m_startTime = Clock::now();
+            m_startCpu = CpuSeconds();
+            SetTimer(kTimerPhase, static_cast<UINT>(m_phaseMs));
+        } else if (id == kTimerPhase) {
+            KillTimer(id);
+            const int kind = m_phase % 2;
+            seconds[kind] += std::chrono::duration<double>(Clock::now() - m_startTime).count();
+            pictures[kind] += archive.drawn - m_startCount;
+            cpu[kind] += CpuSeconds() - m_startCpu;
+            rate[kind] = static_cast<double>(pictures[kind]) / seconds[kind];
+            if (kind == 1) {
+                archive.PressRecord();
+            }
+            ++m_phase;
+            SetTimer(kTimerSettle, kSettleCheckMs);
+        }
+    }
+
+private:
+    CountingView& m_view;
+    int m_phaseMs;
+    int m_phase = 0;
+    long m_startCount = 0;
+    Clock::time_point m_startTime;
+    double m_startCpu = 0;
+};
+
+std::filesystem::path MakeRecordFolder() {
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    const std::filesystem::path folder =
+        base / ("tavorin-record-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Peak bytes held for one segment of kSegmentFrames archive-sized frames.
+std::uint64_t SegmentPeakBytes(long* residentKiB) {
+    CAviRecorder recorder([](UINT, WPARAM, LPARAM) {});
+    recorder.StartCapture();
+    for (int i = 0; i < kSegmentFrames; ++i) {
+        auto bitmap = std::make_unique<CBitmap>();
+        bitmap->CreateBitmap(CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight, 24);
+        // At 30 pictures/s each frame is stored long before the next comes.
+        recorder.QueueFrame(std::move(bitmap));
+        recorder.WaitIdle();
+    }
+    *residentKiB = ResidentKiB();
+    recorder.StopCapture();
+    recorder.WaitIdle();
+    return recorder.GetPeakHeldBytes();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* secondsText = std::getenv("TAVORIN_BENCH_SECONDS");
+    const int phaseMs = (secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 4) * 1000;
+
+    DvrSimOptions options;
+    options.nPort = 0;
+    options.nFps = 0;
+    options.bQuiet = true;
+    DvrSimulator simulator(options);
+    if (!simulator.Start()) {
+        std::fprintf(stderr, "simulator: %s\n", simulator.Error().c_str());
+        return 1;
+    }
+    const std::filesystem::path folder = MakeRecordFolder();
+
+    platform::AppEnvironment environment(argc, argv);
+    RegisterSkinResources();
+    {
+        CWnd frame;
+        frame.Create(WS_POPUP | WS_VISIBLE, CRect(0, 0, 802, 602), nullptr, 0, "Tavorin");
+        CountingView view;
+        view.CreateView(&frame, 1);
+        std::strcpy(view.m_szHostIP, "127.0.0.1");
+        std::strcpy(view.m_szUserID, "admin");
+        std::strcpy(view.m_szPassword, "1");
+        std::strncpy(view.m_szRecordPath, folder.c_str(), sizeof(view.m_szRecordPath) - 1);
+        view.m_byRecordDuration = kThreeSecondSegments;
+        view.m_nHostPort = simulator.Port();
+        view.m_byConnectState = CTavorinView::kStateConnecting;
+        view.m_pRemoteControl->Connect(view.m_szHostIP, view.m_nHostPort);
+        Phases phases(view, phaseMs);
+        phases.Create(WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);
+        phases.SetTimer(kTimerPlay, kLoginMs);
+        environment.Exec();
+
+        long frames = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            frames += static_cast<long>(entry.file_size() / kFileBytesPerFrame);
+        }
+        std::printf("playback pictures/s %.0f without recording (%ld in %.1f s)\n", phases.rate[0],
+                    phases.pictures[0], phases.seconds[0]);
+        std::printf("playback pictures/s %.0f while recording (%ld in %.1f s), about %ld frames "
+                    "recorded\n",
+                    phases.rate[1], phases.pictures[1], phases.seconds[1], frames);
+        const auto perPicture = [&](int kind) {
+            return phases.pictures[kind] > 0
+                       ? phases.cpu[kind] * 1000.0 / static_cast<double>(phases.pictures[kind])
+                       : 0.0;
+        };
+        std::printf("user-interface thread CPU per picture %.3f ms without recording, %.3f ms "
+                    "while recording\n",
+                    perPicture(0), perPicture(1));
+        std::printf("recording held at most %.0f MiB of frames\n",
+                    static_cast<double>(view.archive->m_recorder.GetPeakHeldBytes()) / kMiB);
+        std::printf("ratio record-vs-playback %.3f\n",
+                    phases.rate[0] > 0 ? phases.rate[1] / phases.rate[0] : 0.0);
+        view.m_pRemoteControl->Disconnect(TRUE);
+    }
+    simulator.Stop();
+    std::filesystem::remove_all(folder);
+
+    const long baseKiB = ResidentKiB();
+    long segmentKiB = 0;
+    const std::uint64_t segmentBytes = SegmentPeakBytes(&segmentKiB);
+    std::printf("60 s segment at 30 pictures/s: %d frames, %.0f MiB held, resident %.0f MiB "
+                "(%.0f MiB before)\n",
+                kSegmentFrames, static_cast<double>(segmentBytes) / kMiB, segmentKiB / 1024.0,
+                baseKiB / 1024.0);
+    return 0;
+}

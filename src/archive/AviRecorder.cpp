@@ -1,0 +1,487 @@
+#include "archive/AviRecorder.h"
+
+#include "app/Debug.h"
+#include "platform/AviWriter.h"
+#include "platform/DebugOutput.h"
+#include "platform/DibBits.h"
+#include "platform/SystemMemory.h"
+#include "platform/WorkerThread.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
+constexpr std::size_t kColourBytes = 4;
+// Bytes of a picture on its way to the capture worker: 32 bits a pixel.
+std::uint64_t PictureBytes(const CBitmap& bitmap) {
+    const CSize size = bitmap.GetSize();
+    return std::uint64_t{static_cast<std::uint32_t>(size.cx)} *
+           static_cast<std::uint32_t>(size.cy) * 4;
+}
+// A quarter of the machine's memory holds the frames of a recording.
+constexpr std::uint64_t kMemoryShare = 4;
+// Pictures kept for reuse: enough for the captures of a busy moment.
+constexpr std::size_t kSparePictures = 8;
+// Names tried when the picture time names a file that exists: "name (2).avi" and on.
+constexpr int kMaxNameVariants = 99;
+
+const BITMAPINFOHEADER& HeaderOf(const CAviRecorder::FrameBlock& block) {
+    return *reinterpret_cast<const BITMAPINFOHEADER*>(block.get());
+}
+
+std::size_t ColourTableBytes(const BITMAPINFOHEADER& bih) {
+    return bih.biClrUsed * kColourBytes;
+}
+
+// A frame of this recording costs on disk its rows plus the empty samples before it.
+std::uint64_t FileBytesPerFrame() {
+    const std::uint64_t image =
+        std::uint64_t{DibRowBytes(CAviRecorder::kFrameWidth)} * CAviRecorder::kFrameHeight;
+    return image + CAviRecorder::kPositionStep * platform::AviWriter::kSampleOverhead;
+}
+
+std::string NameVariant(const std::string& fileName, int n) {
+    if (n == 1) {
+        return fileName;
+    }
+    const auto dot = fileName.rfind('.');
+    const std::string stem = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot);
+    return stem + " (" + std::to_string(n) + ")" + ext;
+}
+
+} // namespace
+
+CAviRecorder::CAviRecorder(Notifier notifier)
+    : m_notifier(std::move(notifier)), m_pFrameList1(kMaxFrames), m_pFrameList2(kMaxFrames),
+      m_memoryLimit(platform::PhysicalMemoryBytes() / kMemoryShare) {}
+
+CAviRecorder::~CAviRecorder() {
+    StopCapture();
+    WaitIdle();
+}
+
+void CAviRecorder::SetMemoryLimit(std::uint64_t bytes) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_memoryLimit = bytes;
+}
+
+std::uint64_t CAviRecorder::GetMemoryLimit() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_memoryLimit;
+}
+
+std::uint64_t CAviRecorder::HeldBytes() const {
+    return m_heldBytes + m_queuedBytes;
+}
+
+bool CAviRecorder::HasRoom(std::uint64_t bytes) const {
+    return HeldBytes() + bytes <= m_memoryLimit;
+}
+
+void CAviRecorder::NotePeak() {
+    m_peakHeldBytes = std::max(m_peakHeldBytes, HeldBytes());
+}
+
+void CAviRecorder::CountLost(long frames) {
+    m_lostFrames += frames;
+}
+
+void CAviRecorder::StartCapture() {
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_bCapturing = true;
+        if (m_bWorkerRunning) {
+            return; // the worker of the last recording has not ended and serves this one
+        }
+        m_bWorkerRunning = true;
+    }
+    if (m_captureThread.joinable()) {
+        m_captureThread.join();
+    }
+    TRACE("ImageSave Thread Start\r\n");
+    m_captureThread = std::thread(&CAviRecorder::CaptureThreadProc, this);
+}
+
+std::unique_ptr<CBitmap> CAviRecorder::TakePicture() {
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_spare.empty()) {
+            std::unique_ptr<CBitmap> bitmap = std::move(m_spare.back());
+            m_spare.pop_back();
+            return bitmap;
+        }
+    }
+    auto bitmap = std::make_unique<CBitmap>();
+    if (!bitmap->CreateCompatibleBitmap(kFrameWidth, kFrameHeight)) {
+        return nullptr;
+    }
+    return bitmap;
+}
+
+BOOL CAviRecorder::QueueFrame(std::unique_ptr<CBitmap> bitmap) {
+    const std::uint64_t bytes = PictureBytes(*bitmap);
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_bCapturing) {
+            return FALSE;
+        }
+        if (HasRoom(bytes)) {
+            m_queue.push_back(Picture{++m_nQueued, bytes, std::move(bitmap)});
+            m_queuedBytes += bytes;
+            NotePeak();
+            m_signal.notify_all();
+            return TRUE;
+        }
+        CountLost(1);
+    }
+    Note(kNoteFrameRefused);
+    return FALSE;
+}
+
+void CAviRecorder::StopCapture() {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_bCapturing = false;
+    m_signal.notify_all();
+}
+
+void CAviRecorder::CaptureThreadProc() {
+    platform::LowerThreadPriority();
+    std::unique_lock<std::mutex> hold(m_lock);
+    for (;;) {
+        // A picture handed over after a save was asked for waits until that save has taken
+        // its list, so it lands in the next file.
+        const auto ready = [this] {
+            return !m_queue.empty() && (m_cuts.empty() || m_queue.front().serial <= m_cuts.front());
+        };
+        m_signal.wait(hold, [&] { return ready() || (!m_bCapturing && m_queue.empty()); });
+        if (!ready()) {
+            m_bWorkerRunning = false; // told to end, and everything handed over is stored
+            m_signal.notify_all();
+            return;
+        }
+        Picture picture = std::move(m_queue.front());
+        m_queue.pop_front();
+        // Counted until stored, so the bound holds while it is packed.
+        m_bPacking = true;
+        hold.unlock();
+        StoreFrame(*picture.bitmap);
+        hold.lock();
+        if (m_spare.size() < kSparePictures &&
+            picture.bitmap->GetSize() == CSize(kFrameWidth, kFrameHeight)) {
+            m_spare.push_back(std::move(picture.bitmap));
+        }
+        m_queuedBytes -= picture.bytes;
+        m_bPacking = false;
+        m_nStored = picture.serial;
+        m_signal.notify_all();
+    }
+}
+
+CAviRecorder::FrameBlock CAviRecorder::MakeDib(const CBitmap& bitmap, WORD bitCount,
+                                               std::size_t* pBlockBytes) {
+    const CSize size = bitmap.GetSize();
+    const DWORD colours = bitCount <= 8 ? (1u << bitCount) : 0;
+    const DWORD imageBytes = DibRowBytes(size.cx, bitCount) * static_cast<DWORD>(size.cy);
+    const std::size_t blockBytes = kHeaderBytes + colours * kColourBytes + imageBytes;
+    // Every byte is written below: the header, the colour table zeroed, the rows with their
+    // padding.
+    FrameBlock block(new (std::nothrow) BYTE[blockBytes]);
+    if (block == nullptr) {
+        TRACE("MAKE dib alloc error\r\n");
+        return nullptr;
+    }
+    BITMAPINFOHEADER bih;
+    bih.biSize = kHeaderBytes;
+    bih.biWidth = size.cx;
+    bih.biHeight = size.cy;
+    bih.biPlanes = 1;
+    bih.biBitCount = bitCount;
+    bih.biCompression = BI_RGB;
+    bih.biSizeImage = imageBytes;
+    bih.biClrUsed = colours;
+    std::memcpy(block.get(), &bih, kHeaderBytes);
+    std::memset(block.get() + kHeaderBytes, 0, colours * kColourBytes);
+    BYTE* rows = block.get() + kHeaderBytes + colours * kColourBytes;
+    if (GetDIBits(bitmap, 0, size.cy, rows, bih) != size.cy) {
+        return nullptr;
+    }
+    *pBlockBytes = blockBytes;
+    return block;
+}
+
+void CAviRecorder::StoreFrame(const CBitmap& bitmap) {
+    const std::uint64_t perFrameFile = FileBytesPerFrame();
+    std::size_t blockBytes = 0;
+    FrameBlock block = MakeDib(bitmap, 24, &blockBytes);
+    bool refused = false;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        int& count = m_saveRock ? m_nlFrameCnt2 : m_nlFrameCnt;
+        // One file must be able to hold the list: its 32-bit sizes end at 4 GB.
+        const bool fits = (static_cast<std::uint64_t>(count) + 1) * perFrameFile +
+                              platform::AviWriter::kSampleOverhead * 2 + 4096 <=
+                          platform::AviWriter::kMaxFileBytes;
+        if (block == nullptr) {
+            CountLost(1);
+        } else if (m_nlFrameCnt < kMaxFrames && m_nlFrameCnt2 < kMaxFrames && fits &&
+                   HasRoom(blockBytes)) {
+            FrameList& list = m_saveRock ? m_pFrameList2 : m_pFrameList1;
+            list[static_cast<std::size_t>(count)] = std::move(block);
+            ++count;
+            m_heldBytes += blockBytes;
+            ++m_heldFrames;
+            m_peakHeldFrames = std::max(m_peakHeldFrames, m_heldFrames);
+            NotePeak();
+            if (m_saveRock) {
+                WriteTrace("m_nlFrameCnt2 %d\n", m_nlFrameCnt2);
+            } else {
+                WriteTrace("m_nlFrameCnt %d\n", m_nlFrameCnt);
+            }
+        } else {
+            CountLost(1);
+            refused = true;
+        }
+    }
+    if (refused) {
+        Note(kNoteFrameRefused);
+    }
+}
+
+int CAviRecorder::SwapFrameLists() {
+    int n;
+    if (!m_saveRock) {
+        WriteTrace("m_saveRock = true %d\n", m_nlFrameCnt);
+        n = m_nlFrameCnt;
+        m_pSaveList = &m_pFrameList1;
+        m_saveRock = TRUE;
+    } else {
+        WriteTrace("m_saveRock = false %d\n", m_nlFrameCnt2);
+        n = m_nlFrameCnt2;
+        m_pSaveList = &m_pFrameList2;
+        m_saveRock = FALSE;
+    }
+    m_nlFrameCnt = 0;
+    m_nlFrameCnt2 = 0;
+    return n;
+}
+
+void CAviRecorder::FreeFrameList(int count) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    FrameList& list = m_saveRock ? m_pFrameList1 : m_pFrameList2;
+    for (int i = 0; i < count; ++i) {
+        FrameBlock& block = list[static_cast<std::size_t>(i)];
+        if (block != nullptr) {
+            const BITMAPINFOHEADER& bih = HeaderOf(block);
+            m_heldBytes -= kHeaderBytes + ColourTableBytes(bih) + bih.biSizeImage;
+            --m_heldFrames;
+            block.reset();
+        }
+    }
+}
+
+void CAviRecorder::StartSave(const std::string& folder, const std::string& fileName) {
+    auto job = std::make_unique<SaveJob>();
+    {
+        const std::lock_guard<std::mutex> hold(m_saveLock);
+        job->ticket = m_nextTicket++;
+    }
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_cuts.push_back(m_nQueued);
+    }
+    job->folder = folder;
+    job->fileName = fileName;
+    SaveJob* pJob = job.get();
+    m_saveJobs.push_back(std::move(job));
+    pJob->thread = std::thread(&CAviRecorder::SaveThreadProc, this, pJob);
+}
+
+void CAviRecorder::SaveThreadProc(SaveJob* job) {
+    platform::LowerThreadPriority();
+    Note(kNoteSaveStarted);
+    WriteTrace("RECORD SAVE AVI\n");
+    {
+        // Saves run one after the other, in the order they were asked for.
+        std::unique_lock<std::mutex> turn(m_saveLock);
+        if (m_servingTicket != job->ticket) {
+            WriteTrace("RECORD ROCK!!! \n");
+        }
+        m_saveTurn.wait(turn, [&] { return m_servingTicket == job->ticket; });
+    }
+    WriteTrace("RECORD OPEN!!! \n");
+    int lost = 0;
+    const BOOL saved = SaveAvi(job->folder, job->fileName, &lost);
+    const WPARAM result = saved ? kSaved : (lost > 0 ? kSaveFailed : kNothingToSave);
+    {
+        const std::lock_guard<std::mutex> turn(m_saveLock);
+        ++m_servingTicket;
+        job->done = true;
+    }
+    m_saveTurn.notify_all();
+    WriteTrace("RECORD Thread...!!\n");
+    Note(kNoteSaveFinished, result, lost);
+}
+
+BOOL CAviRecorder::SaveAvi(const std::string& folder, const std::string& fileName, int* pLost) {
+    int n;
+    FrameList* list;
+    {
+        // Every picture handed over before this save was asked for is stored first.
+        std::unique_lock<std::mutex> hold(m_lock);
+        const std::uint64_t boundary = m_cuts.front();
+        m_signal.wait(hold, [&] { return m_nStored >= boundary; });
+        n = SwapFrameLists();
+        list = m_pSaveList;
+        m_cuts.pop_front();
+        m_signal.notify_all();
+    }
+    // From here on new frames go to the other list; this one belongs to this save alone.
+    if (n == 0 || (*list)[0] == nullptr) {
+        FreeFrameList(n);
+        WriteTrace("AVI tempPtr = NULL\n");
+        return FALSE;
+    }
+    const BOOL written = WriteAvi(*list, n, folder, fileName);
+    FreeFrameList(n);
+    if (!written) {
+        *pLost = n;
+        const std::lock_guard<std::mutex> hold(m_lock);
+        CountLost(n);
+        return FALSE;
+    }
+    WriteTrace("AVIStreamSave OK\n");
+    return TRUE;
+}
+
+BOOL CAviRecorder::WriteAvi(FrameList& list, int count, const std::string& folder,
+                            const std::string& fileName) {
+    platform::AviWriter writer;
+    if (!writer.Open(folder)) {
+        WriteTrace("open failed\n");
+        return FALSE;
+    }
+    const BITMAPINFOHEADER& first = HeaderOf(list[0]);
+    platform::AviStreamInfo info;
+    info.fccType = platform::streamtypeVIDEO;
+    info.fccHandler = 0;
+    info.dwScale = kStreamScale;
+    info.dwRate = kStreamRate;
+    info.dwSuggestedBufferSize = first.biSizeImage;
+    info.rcFrame = CRect(0, 0, first.biWidth, first.biHeight);
+    if (!writer.CreateStream(info)) {
+        WriteTrace("avi create failed\n");
+        return FALSE;
+    }
+    if (!writer.SetFormat(list[0].get(), kHeaderBytes + ColourTableBytes(first))) {
+        WriteTrace("AVIStreamSetFormat failed\n");
+        return FALSE;
+    }
+    for (int i = 0; i < count; ++i) {
+        const FrameBlock& block = list[static_cast<std::size_t>(i)];
+        if (block == nullptr) {
+            continue;
+        }
+        const BITMAPINFOHEADER& bih = HeaderOf(block);
+        const BYTE* rows = block.get() + kHeaderBytes + ColourTableBytes(bih);
+        if (!writer.Write(kPositionStep * static_cast<DWORD>(i), rows, bih.biSizeImage,
+                          platform::AVIIF_KEYFRAME)) {
+            WriteTrace("write  failed\n");
+            return FALSE;
+        }
+    }
+    std::string base = folder;
+    if (base.empty() || base.back() != '/') {
+        base += '/';
+    }
+    for (int n = 1; n <= kMaxNameVariants; ++n) {
+        switch (writer.Commit(base + NameVariant(fileName, n))) {
+        case platform::AviWriter::CommitResult::kDone:
+            return TRUE;
+        case platform::AviWriter::CommitResult::kNameTaken:
+            continue;
+        case platform::AviWriter::CommitResult::kFailed:
+            WriteTrace("write  failed\n");
+            return FALSE;
+        }
+    }
+    WriteTrace("write  failed\n");
+    return FALSE;
+}
+
+void CAviRecorder::ReapWorkers() {
+    std::vector<std::unique_ptr<SaveJob>> ended;
+    {
+        const std::lock_guard<std::mutex> turn(m_saveLock);
+        for (auto& job : m_saveJobs) {
+            if (job->done) {
+                ended.push_back(std::move(job));
+            }
+        }
+    }
+    std::erase(m_saveJobs, nullptr);
+    for (auto& job : ended) {
+        job->thread.join();
+    }
+    bool captureEnded;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        captureEnded = !m_bWorkerRunning;
+    }
+    if (captureEnded && m_captureThread.joinable()) {
+        m_captureThread.join();
+    }
+}
+
+void CAviRecorder::WaitIdle() {
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (m_bCapturing) {
+            m_signal.wait(hold, [this] { return m_queue.empty() && !m_bPacking; });
+        } else {
+            m_signal.wait(hold, [this] { return !m_bWorkerRunning; });
+            hold.unlock();
+            if (m_captureThread.joinable()) {
+                m_captureThread.join();
+            }
+        }
+    }
+    for (auto& job : m_saveJobs) {
+        job->thread.join();
+    }
+    m_saveJobs.clear();
+}
+
+long CAviRecorder::GetLostFrames() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_lostFrames;
+}
+
+void CAviRecorder::ResetLostFrames() {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_lostFrames = 0;
+}
+
+int CAviRecorder::GetHeldFrames() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_heldFrames;
+}
+
+int CAviRecorder::GetPeakHeldFrames() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_peakHeldFrames;
+}
+
+std::uint64_t CAviRecorder::GetPeakHeldBytes() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_peakHeldBytes;
+}
+
+void CAviRecorder::Note(UINT note, WPARAM wParam, LPARAM lParam) {
+    if (m_notifier) {
+        m_notifier(note, wParam, lParam);
+    }
+}

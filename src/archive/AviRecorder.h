@@ -1,0 +1,153 @@
+#pragma once
+// The worker side of the archive's AVI recording: the two frame lists and the threads that fill
+// and write them. The capture worker packs every picture the window hands over into a 24-bit
+// frame and appends it to the list that collects; a save worker swaps the lists and writes the
+// collected frames into one AVI file while the other list goes on collecting. One lock guards
+// the append and the swap, so every captured frame lands in exactly one file; saves run one
+// after the other, in the order they were asked for. No worker touches a window: what the
+// window must learn is handed to the notifier, which posts it to the user-interface thread.
+
+#include "platform/Gdi.h"
+#include "platform/Types.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CAviRecorder {
+public:
+    static constexpr int kMaxFrames = 9999;
+    static constexpr int kFrameWidth = 745;
+    static constexpr int kFrameHeight = 550;
+    // One sample every ten stream positions: a third of a second at 30 per second.
+    static constexpr DWORD kPositionStep = 10;
+    static constexpr DWORD kStreamRate = 30;
+    static constexpr DWORD kStreamScale = 1;
+
+    // What the workers report, with the notifier's first argument.
+    static constexpr UINT kNoteSaveStarted = 1;
+    static constexpr UINT kNoteSaveFinished = 2; // wParam: SaveResult, lParam: frames lost
+    static constexpr UINT kNoteFrameRefused = 3; // a list or the memory bound is full
+    static constexpr UINT kNoteLast = kNoteFrameRefused;
+    enum SaveResult : WPARAM { kSaved = 0, kNothingToSave = 1, kSaveFailed = 2 };
+
+    // Called on worker threads; must only hand the note over.
+    using Notifier = std::function<void(UINT note, WPARAM wParam, LPARAM lParam)>;
+
+    // A packed frame: the 40-byte header, the colour table and the rows, in one block.
+    using FrameBlock = std::unique_ptr<BYTE[]>;
+    using FrameList = std::vector<FrameBlock>;
+
+    explicit CAviRecorder(Notifier notifier);
+    ~CAviRecorder();
+    CAviRecorder(const CAviRecorder&) = delete;
+    CAviRecorder& operator=(const CAviRecorder&) = delete;
+
+    // Most bytes of frames held at once, in the lists and on their way into them; a quarter
+    // of the machine's memory unless set.
+    void SetMemoryLimit(std::uint64_t bytes);
+    std::uint64_t GetMemoryLimit() const;
+
+    // User-interface thread. Starts the capture worker of a recording.
+    void StartCapture();
+    // A bitmap of the frame size to capture into: one the capture worker is done with when
+    // there is one, so that capturing allocates nothing; null when memory is short.
+    std::unique_ptr<CBitmap> TakePicture();
+    // Hands a picture of the window to the capture worker. FALSE when no capture worker runs
+    // or the memory bound leaves no room (the picture is dropped and counted).
+    BOOL QueueFrame(std::unique_ptr<CBitmap> bitmap);
+    // The capture worker stores what it was handed, then ends.
+    void StopCapture();
+    // Starts a save worker for the frames collected so far, to be written into folder/name,
+    // or under a numbered variant of the name when that is taken.
+    void StartSave(const std::string& folder, const std::string& fileName);
+    // Joins the workers that have ended.
+    void ReapWorkers();
+    // Waits until every picture handed over is stored and every save has ended; a capture
+    // worker that was told to end is joined.
+    void WaitIdle();
+
+    // Frames counted as lost since the last reset: dropped on capture or in a failed save.
+    long GetLostFrames() const;
+    void ResetLostFrames();
+    // Frames held now and at most, and the most bytes held (frames and pictures handed over).
+    int GetHeldFrames() const;
+    int GetPeakHeldFrames() const;
+    std::uint64_t GetPeakHeldBytes() const;
+
+    // The packed frame of a bitmap (bit count 24): header, colour table and rows, zeroed first.
+    static FrameBlock MakeDib(const CBitmap& bitmap, WORD bitCount, std::size_t* pBlockBytes);
+
+private:
+    struct SaveJob {
+        std::uint64_t ticket = 0;
+        std::string folder;
+        std::string fileName;
+        std::thread thread;
+        bool done = false;
+    };
+
+    void CaptureThreadProc();
+    void SaveThreadProc(SaveJob* job);
+    void StoreFrame(const CBitmap& bitmap);
+    // Under m_lock: the list that collected becomes the one to write; returns its count.
+    int SwapFrameLists();
+    void FreeFrameList(int count);
+    BOOL SaveAvi(const std::string& folder, const std::string& fileName, int* pLost);
+    BOOL WriteAvi(FrameList& list, int count, const std::string& folder,
+                  const std::string& fileName);
+    void Note(UINT note, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Under m_lock: bytes held in the lists and in the queue.
+    std::uint64_t HeldBytes() const;
+    bool HasRoom(std::uint64_t bytes) const;
+    void NotePeak();
+    void CountLost(long frames);
+
+    Notifier m_notifier;
+
+    mutable std::mutex m_lock; // the lists, their counters, m_saveRock and the queue
+    std::condition_variable m_signal;
+    FrameList m_pFrameList1;
+    FrameList m_pFrameList2;
+    int m_nlFrameCnt = 0;
+    int m_nlFrameCnt2 = 0;
+    BOOL m_saveRock = FALSE;
+    FrameList* m_pSaveList = nullptr;
+    struct Picture {
+        std::uint64_t serial = 0;
+        std::uint64_t bytes = 0;
+        std::unique_ptr<CBitmap> bitmap;
+    };
+    std::deque<Picture> m_queue;                   // pictures handed over, not yet stored
+    std::vector<std::unique_ptr<CBitmap>> m_spare; // pictures stored, for the next captures
+    std::uint64_t m_nQueued = 0;                   // serial of the last picture handed over
+    std::uint64_t m_nStored = 0;      // serial of the last picture the capture worker took
+    std::deque<std::uint64_t> m_cuts; // per save asked for: the last serial of its file
+    std::uint64_t m_heldBytes = 0;    // frames in the lists
+    std::uint64_t m_queuedBytes = 0;  // pictures handed over, until stored
+    int m_heldFrames = 0;
+    std::uint64_t m_peakHeldBytes = 0;
+    int m_peakHeldFrames = 0;
+    std::uint64_t m_memoryLimit = 0;
+    long m_lostFrames = 0;
+
+    // The capture worker of the running recording, and those told to end.
+    bool m_bCapturing = false;
+    bool m_bWorkerRunning = false; // set when started, cleared by the worker as it ends
+    bool m_bPacking = false;       // the capture worker holds a picture outside the queue
+    std::thread m_captureThread;
+    std::vector<std::thread> m_endedCaptureThreads;
+
+    // Saves take turns by ticket.
+    std::mutex m_saveLock;
+    std::condition_variable m_saveTurn;
+    std::uint64_t m_nextTicket = 0;
+    std::uint64_t m_servingTicket = 0;
+    std::vector<std::unique_ptr<SaveJob>> m_saveJobs;
+};

@@ -1,0 +1,379 @@
+#include "platform/AviWriter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <signal.h>
+#include <string>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kRiff = MakeFourCC('R', 'I', 'F', 'F');
+constexpr DWORD kList = MakeFourCC('L', 'I', 'S', 'T');
+constexpr DWORD kAvi = MakeFourCC('A', 'V', 'I', ' ');
+constexpr DWORD kHdrl = MakeFourCC('h', 'd', 'r', 'l');
+constexpr DWORD kAvih = MakeFourCC('a', 'v', 'i', 'h');
+constexpr DWORD kStrl = MakeFourCC('s', 't', 'r', 'l');
+constexpr DWORD kStrh = MakeFourCC('s', 't', 'r', 'h');
+constexpr DWORD kStrf = MakeFourCC('s', 't', 'r', 'f');
+constexpr DWORD kMovi = MakeFourCC('m', 'o', 'v', 'i');
+constexpr DWORD kIdx1 = MakeFourCC('i', 'd', 'x', '1');
+constexpr DWORD kVideoChunk = MakeFourCC('0', '0', 'd', 'b');
+
+constexpr std::size_t kMainHeaderBytes = 56;
+constexpr std::size_t kStreamHeaderBytes = 56;
+// Where the fields filled in at the end sit in the file.
+constexpr std::size_t kRiffSizePos = 4;
+constexpr std::size_t kAvihPos = 32;
+constexpr std::size_t kTotalFramesPos = kAvihPos + 16;
+constexpr std::size_t kStrhPos = kAvihPos + kMainHeaderBytes + 20;
+constexpr std::size_t kLengthPos = kStrhPos + 32;
+constexpr DWORD kMicrosecondsPerSecond = 1000000;
+constexpr int kOpenAttempts = 100;
+constexpr mode_t kFileMode = 0666; // less the process's mask
+
+// Little-endian fields into a byte buffer.
+class Bytes {
+public:
+    void Dword(DWORD v) {
+        for (int i = 0; i < 4; ++i) {
+            m_data.push_back(static_cast<BYTE>(v >> (8 * i)));
+        }
+    }
+    void Word(WORD v) {
+        m_data.push_back(static_cast<BYTE>(v));
+        m_data.push_back(static_cast<BYTE>(v >> 8));
+    }
+    void Raw(const std::vector<BYTE>& data) {
+        m_data.insert(m_data.end(), data.begin(), data.end());
+    }
+    void Pad() {
+        if (m_data.size() % 2 != 0) {
+            m_data.push_back(0);
+        }
+    }
+    const std::vector<BYTE>& Data() const { return m_data; }
+
+private:
+    std::vector<BYTE> m_data;
+};
+
+DWORD Even(std::size_t size) {
+    return static_cast<DWORD>(size + (size % 2));
+}
+
+// A file-size limit must fail the write, not end the process.
+void IgnoreFileSizeSignal() {
+    static const bool ignored = [] {
+        struct sigaction action {};
+        action.sa_handler = SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGXFSZ, &action, nullptr) == 0;
+    }();
+    (void)ignored;
+}
+
+} // namespace
+
+AviWriter::~AviWriter() {
+    Discard();
+}
+
+bool AviWriter::Open(const std::string& folder) {
+    Discard();
+    IgnoreFileSizeSignal();
+    std::string prefix = folder;
+    if (prefix.empty() || prefix.back() != '/') {
+        prefix += '/';
+    }
+    // A hidden name of our own; the file gets the mode any new file gets here.
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    std::string name;
+    for (int attempt = 0; attempt < kOpenAttempts && m_fd < 0; ++attempt) {
+        name = prefix + ".avi-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+               std::to_string(random());
+        m_fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+        if (m_fd < 0 && errno != EEXIST) {
+            return Fail(errno);
+        }
+    }
+    if (m_fd < 0) {
+        return Fail(EEXIST);
+    }
+    m_strTempPath = name;
+    m_error = 0;
+    m_bFinished = false;
+    m_bStreamCreated = false;
+    m_bHeadersWritten = false;
+    m_format.clear();
+    m_index.clear();
+    m_size = 0;
+    m_moviPos = 0;
+    m_length = 0;
+    return true;
+}
+
+bool AviWriter::CreateStream(const AviStreamInfo& info) {
+    if (!IsOpen() || m_bStreamCreated || info.dwScale == 0 || info.dwRate == 0) {
+        return Fail(EINVAL);
+    }
+    m_info = info;
+    m_bStreamCreated = true;
+    return true;
+}
+
+bool AviWriter::SetFormat(const void* format, std::size_t size) {
+    if (!m_bStreamCreated || m_bHeadersWritten || format == nullptr || size == 0 || size > 0xFFFF) {
+        return Fail(EINVAL);
+    }
+    const auto* bytes = static_cast<const BYTE*>(format);
+    m_format.assign(bytes, bytes + size);
+    return true;
+}
+
+bool AviWriter::Write(DWORD position, const void* data, std::size_t size, DWORD flags) {
+    if (m_format.empty() || position < m_length || size > kMaxFileBytes) {
+        return Fail(EINVAL);
+    }
+    if (!m_bHeadersWritten && !WriteHeaders()) {
+        return false;
+    }
+    // Finishing adds the index list and its header; the file must stay describable.
+    const std::uint64_t skipped = position - m_length;
+    const std::uint64_t after =
+        m_size + (skipped + 1) * kSampleOverhead + Even(size) + m_index.size() * 16 + 8;
+    if (after > kMaxFileBytes) {
+        return Fail(EFBIG);
+    }
+    while (m_length < position) {
+        if (!WriteSample(nullptr, 0, 0)) {
+            return false;
+        }
+    }
+    return WriteSample(data, static_cast<DWORD>(size), flags);
+}
+
+bool AviWriter::WriteSample(const void* data, DWORD size, DWORD flags) {
+    BYTE header[8];
+    const DWORD ckid = kVideoChunk;
+    std::memcpy(header, &ckid, 4);
+    std::memcpy(header + 4, &size, 4);
+    static const BYTE pad = 0;
+    iovec parts[3] = {{header, sizeof(header)},
+                      {const_cast<void*>(data), size},
+                      {const_cast<BYTE*>(&pad), size % 2}};
+    std::size_t total = sizeof(header) + size + size % 2;
+    int first = 0;
+    while (total > 0) {
+        const ssize_t done = writev(m_fd, parts + first, 3 - first);
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Fail(errno);
+        }
+        auto left = static_cast<std::size_t>(done);
+        total -= left;
+        while (first < 3 && left >= parts[first].iov_len) {
+            left -= parts[first].iov_len;
+            ++first;
+        }
+        if (first < 3) {
+            parts[first].iov_base = static_cast<BYTE*>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
+    }
+    m_index.push_back(IndexEntry{ckid, flags, static_cast<DWORD>(m_size - m_moviPos), size});
+    m_size += sizeof(header) + size + size % 2;
+    ++m_length;
+    return true;
+}
+
+bool AviWriter::WriteBytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const BYTE*>(data);
+    while (size > 0) {
+        const ssize_t done = write(m_fd, p, size);
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Fail(errno);
+        }
+        p += done;
+        size -= static_cast<std::size_t>(done);
+        m_size += static_cast<std::uint64_t>(done);
+    }
+    return true;
+}
+
+bool AviWriter::WriteHeaders() {
+    const DWORD formatBytes = Even(m_format.size());
+    const DWORD strlBytes = 4 + 8 + kStreamHeaderBytes + 8 + formatBytes;
+    const DWORD hdrlBytes = 4 + 8 + kMainHeaderBytes + 8 + strlBytes;
+    const CRect& rc = m_info.rcFrame;
+    Bytes b;
+    b.Dword(kRiff);
+    b.Dword(0); // filled in at the end
+    b.Dword(kAvi);
+    b.Dword(kList);
+    b.Dword(hdrlBytes);
+    b.Dword(kHdrl);
+    b.Dword(kAvih);
+    b.Dword(kMainHeaderBytes);
+    b.Dword(
+        static_cast<DWORD>(std::uint64_t{kMicrosecondsPerSecond} * m_info.dwScale / m_info.dwRate));
+    b.Dword(static_cast<DWORD>(std::min<std::uint64_t>(std::uint64_t{m_info.dwSuggestedBufferSize} *
+                                                           m_info.dwRate / m_info.dwScale,
+                                                       0xFFFFFFFFu)));
+    b.Dword(0); // padding granularity
+    b.Dword(AVIF_HASINDEX);
+    b.Dword(0); // total frames, filled in at the end
+    b.Dword(0); // initial frames
+    b.Dword(1); // streams
+    b.Dword(m_info.dwSuggestedBufferSize);
+    b.Dword(static_cast<DWORD>(rc.Width()));
+    b.Dword(static_cast<DWORD>(rc.Height()));
+    for (int i = 0; i < 4; ++i) {
+        b.Dword(0);
+    }
+    b.Dword(kList);
+    b.Dword(strlBytes);
+    b.Dword(kStrl);
+    b.Dword(kStrh);
+    b.Dword(kStreamHeaderBytes);
+    b.Dword(m_info.fccType);
+    b.Dword(m_info.fccHandler);
+    b.Dword(0); // flags
+    b.Word(0);  // priority
+    b.Word(0);  // language
+    b.Dword(0); // initial frames
+    b.Dword(m_info.dwScale);
+    b.Dword(m_info.dwRate);
+    b.Dword(0); // start
+    b.Dword(0); // length, filled in at the end
+    b.Dword(m_info.dwSuggestedBufferSize);
+    b.Dword(0); // quality
+    b.Dword(0); // sample size: samples vary
+    b.Word(static_cast<WORD>(rc.left));
+    b.Word(static_cast<WORD>(rc.top));
+    b.Word(static_cast<WORD>(rc.right));
+    b.Word(static_cast<WORD>(rc.bottom));
+    b.Dword(kStrf);
+    b.Dword(static_cast<DWORD>(m_format.size()));
+    b.Raw(m_format);
+    b.Pad();
+    b.Dword(kList);
+    b.Dword(0); // sample list size, filled in at the end
+    b.Dword(kMovi);
+    if (!WriteBytes(b.Data().data(), b.Data().size())) {
+        return false;
+    }
+    m_moviPos = m_size - 4;
+    m_bHeadersWritten = true;
+    return true;
+}
+
+bool AviWriter::Finish() {
+    if (!m_bHeadersWritten) {
+        return Fail(EINVAL);
+    }
+    const std::uint64_t moviBytes = m_size - m_moviPos;
+    Bytes b;
+    b.Dword(kIdx1);
+    b.Dword(static_cast<DWORD>(m_index.size() * 16));
+    for (const IndexEntry& e : m_index) {
+        b.Dword(e.ckid);
+        b.Dword(e.flags);
+        b.Dword(e.offset);
+        b.Dword(e.length);
+    }
+    if (!WriteBytes(b.Data().data(), b.Data().size())) {
+        return false;
+    }
+    const auto patch = [this](std::uint64_t pos, std::uint64_t value) {
+        const DWORD v = static_cast<DWORD>(value);
+        BYTE le[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
+                      static_cast<BYTE>(v >> 24)};
+        return pwrite(m_fd, le, 4, static_cast<off_t>(pos)) == 4;
+    };
+    if (!patch(kRiffSizePos, m_size - 8) || !patch(kTotalFramesPos, m_length) ||
+        !patch(kLengthPos, m_length) || !patch(m_moviPos - 4, moviBytes)) {
+        return Fail(errno);
+    }
+    if (fsync(m_fd) != 0 || close(m_fd) != 0) {
+        const int error = errno;
+        m_fd = -1;
+        return Fail(error);
+    }
+    m_fd = -1;
+    m_bFinished = true;
+    return true;
+}
+
+AviWriter::CommitResult AviWriter::Commit(const std::string& path) {
+    if (!m_bFinished && !Finish()) {
+        return CommitResult::kFailed;
+    }
+    // Never replaces a file: the name is taken atomically or not at all.
+    if (renameat2(AT_FDCWD, m_strTempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        m_strTempPath.clear();
+        return CommitResult::kDone;
+    }
+    if (errno == EEXIST) {
+        m_error = EEXIST;
+        return CommitResult::kNameTaken;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        Fail(errno);
+        return CommitResult::kFailed;
+    }
+    // Folders that cannot refuse a replacement: a hard link takes the name only when it is free.
+    if (link(m_strTempPath.c_str(), path.c_str()) == 0) {
+        unlink(m_strTempPath.c_str());
+        m_strTempPath.clear();
+        return CommitResult::kDone;
+    }
+    if (errno == EEXIST) {
+        m_error = EEXIST;
+        return CommitResult::kNameTaken;
+    }
+    // Nor hard links: the last resort looks before it leaps.
+    if (access(path.c_str(), F_OK) == 0) {
+        m_error = EEXIST;
+        return CommitResult::kNameTaken;
+    }
+    if (rename(m_strTempPath.c_str(), path.c_str()) == 0) {
+        m_strTempPath.clear();
+        return CommitResult::kDone;
+    }
+    Fail(errno);
+    return CommitResult::kFailed;
+}
+
+void AviWriter::Discard() {
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_strTempPath.empty()) {
+        unlink(m_strTempPath.c_str());
+        m_strTempPath.clear();
+    }
+    m_bFinished = false;
+}
+
+bool AviWriter::Fail(int error) {
+    m_error = error;
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,410 @@
+// AVI recording from the archive window on virtual time: segments by the "Record Duration",
+// the frames of each file and their positions, every stop path, the 20-minute end, saves that
+// the window waits for, a disk that refuses files, and the record folder.
+#include "support/ArchiveFixture.h"
+#include "support/AviReader.h"
+#include "support/FfmpegProbe.h"
+
+#include "platform/MessageBox.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr CRect kRecordStatus{860, 380, 935, 400};
+constexpr int kPictureStepMs = 500;
+
+// A 352 x 240 picture of one colour.
+struct FlatPicture {
+    explicit FlatPicture(BYTE shade) {
+        bih.biSize = 40;
+        bih.biWidth = 352;
+        bih.biHeight = 240;
+        bih.biPlanes = 1;
+        bih.biBitCount = 24;
+        bih.biSizeImage = DibRowBytes(352) * 240;
+        bits.assign(bih.biSizeImage, shade);
+    }
+    BITMAPINFOHEADER bih{};
+    std::vector<BYTE> bits;
+};
+
+class ArchiveRecordTest : public ArchiveFixture {
+protected:
+    void SetUp() override {
+        ArchiveFixture::SetUp();
+        platform::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        });
+        recordDir = fs::path(tempDir) / "avi";
+        fs::create_directories(recordDir);
+        SetRecordPath(recordDir.string());
+        view.m_byRecordDuration = 1;
+        // Archive mode without a recorder: no link timer interrupts the recording.
+        archive->m_bArchiveActive = TRUE;
+        archive->ShowWindow(SW_SHOW);
+        loop.ProcessPending();
+    }
+    void TearDown() override {
+        archive->m_recorder.StopCapture();
+        archive->m_recorder.WaitIdle();
+        platform::SetMessageBoxHandler(nullptr);
+        ArchiveFixture::TearDown();
+        fs::remove_all(tempDir);
+    }
+
+    void SetRecordPath(const std::string& path) {
+        std::strncpy(view.m_szRecordPath, path.c_str(), sizeof(view.m_szRecordPath) - 1);
+    }
+
+    // A playback picture of channel 0 at the given second of 2026-12-10 09:00, drawn as the link
+    // draws it, and what that posted handled.
+    void DrawPicture(int second) {
+        pictures.emplace_back(static_cast<BYTE>(40 + second % 200));
+        archive->m_time.m_stPicture = SYSTEMTIME{
+            2026, 12, 4, 10, 9, static_cast<WORD>(second / 60), static_cast<WORD>(second % 60), 0};
+        archive->m_pChannelBits[0] = pictures.back().bits.data();
+        archive->m_bihChannel[0] = pictures.back().bih;
+        archive->m_byEvenField[0] = 1;
+        archive->DrawChannel(0, nullptr);
+        loop.ProcessPending();
+    }
+
+    // Lets the saves that were started end and their reports reach the window.
+    void FinishSaves() {
+        ASSERT_TRUE(loop.RunUntil([&] { return !archive->m_bAviSaving; }, 20000));
+    }
+
+    // Virtual time in steps of kPictureStepMs, a picture drawn after each step when pictures
+    // are playing, saves finished whenever one starts.
+    void Play(int ms, bool drawing = true) {
+        for (int t = 0; t < ms; t += kPictureStepMs) {
+            loop.Advance(kPictureStepMs);
+            if (archive->m_bAviSaving) {
+                FinishSaves();
+            }
+            if (drawing) {
+                DrawPicture(++pictureSecond);
+            }
+        }
+    }
+
+    std::vector<fs::path> Files(const fs::path& dir) const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+            return fs::last_write_time(a) < fs::last_write_time(b) ||
+                   (fs::last_write_time(a) == fs::last_write_time(b) && a < b);
+        });
+        return files;
+    }
+
+    std::vector<std::size_t> FrameCounts(const fs::path& dir) const {
+        std::vector<std::size_t> counts;
+        for (const fs::path& file : Files(dir)) {
+            counts.push_back(ReadAvi(file.string()).Frames().size());
+        }
+        return counts;
+    }
+
+    // True when the record status shows what ShowRecordStatus draws for the text.
+    bool RecordStatusIs(const std::string& text) {
+        const std::vector<COLORREF> shown = StatusPixels();
+        archive->ShowRecordStatus(text);
+        return StatusPixels() == shown;
+    }
+
+    std::vector<COLORREF> StatusPixels() const {
+        std::vector<COLORREF> pixels;
+        for (int y = kRecordStatus.top; y < kRecordStatus.bottom; ++y) {
+            for (int x = kRecordStatus.left; x < kRecordStatus.right; ++x) {
+                pixels.push_back(archive->GetStorePixel(x, y));
+            }
+        }
+        return pixels;
+    }
+
+    fs::path recordDir;
+    std::vector<std::string> boxes;
+    std::vector<FlatPicture> pictures;
+    int pictureSecond = 0;
+};
+
+TEST_F(ArchiveRecordTest, SteadyPicturesMakeAFileEveryThreeSecondsWithFramesTenPositionsApart) {
+    Click(archive->m_btnRecord);
+    ASSERT_TRUE(archive->m_bRecording);
+    EXPECT_TRUE(archive->m_btnRecord.GetCheck());
+    Play(9000);
+    FinishSaves();
+
+    const std::vector<fs::path> files = Files(recordDir);
+    ASSERT_EQ(files.size(), 3u);
+    // Each file is named after the last picture before its end; the first holds the frame
+    // taken at the start and the 5 pictures after it, later ones also the two frames taken
+    // when the segment began.
+    EXPECT_EQ(files[0].filename(), "2026-12-10 09-00-05.avi");
+    EXPECT_EQ(files[1].filename(), "2026-12-10 09-00-11.avi");
+    EXPECT_EQ(files[2].filename(), "2026-12-10 09-00-17.avi");
+    EXPECT_EQ(FrameCounts(recordDir), (std::vector<std::size_t>{6, 8, 8}));
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const AviInfo avi = ReadAvi(file.string());
+        ASSERT_TRUE(avi.ok) << avi.error;
+        const std::vector<AviSample> frames = avi.Frames();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i].position, 10 * i);
+        }
+        const FfmpegProbe probe = ProbeVideo(file.string());
+        EXPECT_EQ(probe.streams, 1);
+        EXPECT_EQ(probe.codec, "rawvideo");
+        EXPECT_EQ(probe.pixelFormat, "bgr24");
+        EXPECT_EQ(probe.width, 745);
+        EXPECT_EQ(probe.height, 550);
+        EXPECT_EQ(probe.frameRate, "30/1");
+        EXPECT_TRUE(probe.decodesClean);
+        EXPECT_EQ(probe.framesDecoded, static_cast<long>(frames.size()));
+    }
+    EXPECT_TRUE(RecordStatusIs("Recording"));
+    EXPECT_EQ(fs::current_path(), fs::path(tempDir));
+}
+
+TEST_F(ArchiveRecordTest, AFrameIsThePictureAreaOfTheWindow) {
+    Click(archive->m_btnRecord);
+    DrawPicture(7);
+    // The picture area as drawn, bottom row first, blue-green-red.
+    std::vector<BYTE> expected(DibRowBytes(745) * 550, 0);
+    for (int y = 0; y < 550; ++y) {
+        BYTE* row = expected.data() + static_cast<std::size_t>(549 - y) * DibRowBytes(745);
+        for (int x = 0; x < 745; ++x) {
+            const COLORREF c = archive->GetStorePixel(8 + x, 19 + y);
+            row[3 * x] = GetBValue(c);
+            row[3 * x + 1] = GetGValue(c);
+            row[3 * x + 2] = GetRValue(c);
+        }
+    }
+    Click(archive->m_btnPlay[2]);
+    FinishSaves();
+    const std::vector<fs::path> files = Files(recordDir);
+    ASSERT_EQ(files.size(), 1u);
+    const AviInfo avi = ReadAvi(files[0].string());
+    ASSERT_EQ(avi.Frames().size(), 2u);
+    EXPECT_EQ(ReadAviSample(files[0].string(), avi.Frames()[1]), expected);
+}
+
+TEST_F(ArchiveRecordTest, SegmentsWithoutPicturesHoldTheFrameTakenWhenTheyBegan) {
+    Click(archive->m_btnRecord);
+    Play(6000, false);
+    FinishSaves();
+    // No picture came: every segment still has its first frame; the names repeat the one
+    // picture time and are numbered instead of replacing each other.
+    const std::vector<fs::path> files = Files(recordDir);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(FrameCounts(recordDir), (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(files[0].filename(), archive->GetPictureTimeText() + ".avi");
+    EXPECT_EQ(files[1].filename(), archive->GetPictureTimeText() + " (2).avi");
+}
+
+TEST_F(ArchiveRecordTest, RecordingEndsByItselfAfterTwentyMinutes) {
+    view.m_byRecordDuration = 4;
+    ASSERT_EQ(archive->GetSegmentLength(), 15000);
+    Click(archive->m_btnRecord);
+    int segments = 0;
+    while (archive->m_bRecording && segments < 100) {
+        loop.Advance(15000);
+        FinishSaves();
+        ++segments;
+    }
+    EXPECT_EQ(segments, 80);
+    EXPECT_EQ(loop.Now() >= 1200000, true);
+    EXPECT_FALSE(archive->m_bRecording);
+    EXPECT_FALSE(archive->m_btnRecord.GetCheck());
+    EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
+    EXPECT_EQ(Files(recordDir).size(), 80u);
+    loop.Advance(60000);
+    FinishSaves();
+    EXPECT_EQ(Files(recordDir).size(), 80u);
+}
+
+TEST_F(ArchiveRecordTest, SegmentTableOfTheRecordDuration) {
+    const std::vector<std::pair<int, int>> table = {
+        {1, 3000},   {2, 5000},   {3, 10000},  {4, 15000}, {5, 20000},
+        {6, 25000},  {7, 30000},  {8, 35000},  {9, 40000}, {10, 45000},
+        {11, 50000}, {12, 55000}, {13, 60000}, {0, 15000}, {14, 15000}};
+    for (const auto& [choice, ms] : table) {
+        view.m_byRecordDuration = static_cast<BYTE>(choice);
+        EXPECT_EQ(archive->GetSegmentLength(), ms) << choice;
+    }
+}
+
+TEST_F(ArchiveRecordTest, EveryStopPathSavesWhatWasCollected) {
+    struct StopPath {
+        const char* what;
+        std::function<void()> stop;
+    };
+    const std::vector<StopPath> paths = {
+        {"record key", [&] { Click(archive->m_btnRecord); }},
+        {"Stop", [&] { Click(archive->m_btnPlay[2]); }},
+        {"TRY REQUEST IMAGE", [&] { archive->ShowLinkStatus(CTavorinView::kStatusRetrying); }},
+    };
+    for (const StopPath& path : paths) {
+        SCOPED_TRACE(path.what);
+        const fs::path dir = recordDir / path.what;
+        fs::create_directories(dir);
+        SetRecordPath(dir.string());
+        Click(archive->m_btnRecord);
+        ASSERT_TRUE(archive->m_bRecording);
+        Play(1000);
+        path.stop();
+        EXPECT_FALSE(archive->m_bRecording);
+        EXPECT_FALSE(archive->m_btnRecord.GetCheck());
+        EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
+        FinishSaves();
+        EXPECT_EQ(FrameCounts(dir), std::vector<std::size_t>{3});
+        EXPECT_TRUE(RecordStatusIs("Saving OK"));
+        // Pictures after the stop are not recorded.
+        Play(5000);
+        FinishSaves();
+        EXPECT_EQ(FrameCounts(dir), std::vector<std::size_t>{3});
+    }
+}
+
+TEST_F(ArchiveRecordTest, LeavingArchiveModeSavesAtThePendingTimerAndStartsNoSegment) {
+    Click(archive->m_btnRecord);
+    Play(1000);
+    view.ShowArchive(FALSE);
+    EXPECT_FALSE(archive->m_bRecording);
+    EXPECT_TRUE(Files(recordDir).empty());
+    loop.Advance(2000);
+    FinishSaves();
+    EXPECT_EQ(FrameCounts(recordDir), std::vector<std::size_t>{3});
+    EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
+    EXPECT_FALSE(archive->m_btnRecord.GetCheck());
+    loop.Advance(10000);
+    FinishSaves();
+    EXPECT_EQ(Files(recordDir).size(), 1u);
+}
+
+TEST_F(ArchiveRecordTest, ViewerIsRefusedWhileAFileIsWrittenAndAcceptedAfterIt) {
+    Click(archive->m_btnRecord);
+    Play(1000);
+    Click(archive->m_btnViewer);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Saving AVI File Now.So Can Not Close This Window!"});
+    EXPECT_TRUE(archive->m_bArchiveActive);
+    FinishSaves();
+    Click(archive->m_btnViewer);
+    EXPECT_FALSE(archive->m_bArchiveActive);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(FrameCounts(recordDir), std::vector<std::size_t>{3});
+}
+
+TEST_F(ArchiveRecordTest, ADiskThatRefusesFilesEndsTheRecordingAndKeepsEarlierFiles) {
+    struct Refusal {
+        const char* what;
+        std::function<void()> refuse; // once the first file is written
+        std::function<void()> restore;
+        const char* keptIn;            // where the files written stay
+        std::vector<std::size_t> kept; // their frames
+        long lost;
+    };
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const std::vector<Refusal> refusals = {
+        // Files of two frames no longer fit; the one frame collected after them still does.
+        {"full disk",
+         [&] {
+             rlimit small = old;
+             small.rlim_cur = 2 * 1024 * 1024;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] { setrlimit(RLIMIT_FSIZE, &old); },
+         "full disk",
+         {1, 1},
+         2},
+        // The folder is gone: nothing more can be written.
+        {"folder gone",
+         [&] { fs::rename(recordDir / "folder gone", recordDir / "moved"); },
+         [] {},
+         "moved",
+         {1},
+         3},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        boxes.clear();
+        const fs::path dir = recordDir / refusal.what;
+        fs::create_directories(dir);
+        SetRecordPath(dir.string());
+        Click(archive->m_btnRecord);
+        Play(3000, false);
+        FinishSaves();
+        refusal.refuse();
+        Play(3000, false);
+        FinishSaves();
+        refusal.restore();
+        EXPECT_FALSE(archive->m_bRecording);
+        EXPECT_FALSE(archive->m_btnRecord.GetCheck());
+        EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
+        const fs::path kept = recordDir / refusal.keptIn;
+        EXPECT_EQ(FrameCounts(kept), refusal.kept);
+        for (const fs::path& file : Files(kept)) {
+            EXPECT_TRUE(ProbeVideo(file.string()).decodesClean) << file;
+        }
+        const std::string lost = std::to_string(refusal.lost);
+        EXPECT_EQ(boxes,
+                  std::vector<std::string>{"Can Not Save AVI File! " + lost + " Frames Lost."});
+        EXPECT_TRUE(RecordStatusIs("Lost " + lost));
+    }
+}
+
+TEST_F(ArchiveRecordTest, TheRecordFolderIsResolvedOnceAndTheWorkingFolderNeverChanges) {
+    const fs::path here = fs::current_path();
+    fs::create_directories("named");
+    EXPECT_EQ(archive->EnterRecordFolder("named"), (here / "named").string());
+    EXPECT_EQ(archive->EnterRecordFolder("missing"), here.string());
+    EXPECT_EQ(archive->EnterRecordFolder(""), here.string());
+    fs::create_directories("RECORD");
+    EXPECT_EQ(archive->EnterRecordFolder("missing"), (here / "RECORD").string());
+
+    SetRecordPath("named");
+    Click(archive->m_btnRecord);
+    Play(3000);
+    fs::create_directories("elsewhere");
+    fs::current_path("elsewhere");
+    Click(archive->m_btnRecord);
+    FinishSaves();
+    fs::current_path(here);
+    EXPECT_EQ(FrameCounts(here / "named").size(), 2u);
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
+}
+
+TEST_F(ArchiveRecordTest, FramesBeyondTheMemoryBoundAreRefusedWithTheMessage) {
+    const std::uint64_t limit = std::uint64_t{745} * 550 * 4 + 3 * 1229840;
+    archive->m_recorder.SetMemoryLimit(limit);
+    Click(archive->m_btnRecord);
+    Play(2500);
+    Click(archive->m_btnRecord);
+    FinishSaves();
+    const std::vector<std::size_t> counts = FrameCounts(recordDir);
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_GE(counts[0], 1u);
+    EXPECT_LE(counts[0], 3u);
+    EXPECT_LE(archive->m_recorder.GetPeakHeldBytes(), limit);
+    EXPECT_FALSE(boxes.empty());
+    EXPECT_TRUE(std::all_of(boxes.begin(), boxes.end(), [](const std::string& text) {
+        return text == "Can Not Record Images Any More!";
+    }));
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+#include "archive/AviRecorder.h"
+
+#include "support/AviReader.h"
+#include "support/FfmpegProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSmallWidth = 16;
+constexpr int kSmallHeight = 8;
+
+// A small picture whose top-left pixels carry a serial number.
+std::unique_ptr<CBitmap> NumberedPicture(int serial, int width = kSmallWidth,
+                                         int height = kSmallHeight) {
+    auto bitmap = std::make_unique<CBitmap>();
+    bitmap->CreateBitmap(width, height, 24);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(bitmap.get());
+    dc.FillSolidRect(CRect(0, 0, width, height), RGB(40, 80, 120));
+    dc.SetPixel(0, 0,
+                RGB(static_cast<BYTE>(serial), static_cast<BYTE>(serial >> 8),
+                    static_cast<BYTE>(serial >> 16)));
+    return bitmap;
+}
+
+// The serial of a stored frame: the top row is the last of the bottom-up rows.
+int SerialOf(const std::vector<BYTE>& rows, int width, int height) {
+    const std::size_t top = static_cast<std::size_t>(height - 1) * DibRowBytes(width);
+    return rows[top + 2] | (rows[top + 1] << 8) | (rows[top] << 16);
+}
+
+class AviRecorderTest : public ::testing::Test {
+protected:
+    AviRecorderTest()
+        : m_recorder([this](UINT note, WPARAM wParam, LPARAM lParam) {
+              const std::lock_guard<std::mutex> hold(m_notesLock);
+              m_notes.push_back({note, wParam, lParam});
+          }) {
+        std::random_device random;
+        m_dir = fs::temp_directory_path() / ("tavorin-rec-" + std::to_string(random()));
+        fs::create_directories(m_dir);
+        m_recorder.SetMemoryLimit(std::uint64_t{1} << 32);
+    }
+    ~AviRecorderTest() override {
+        m_recorder.StopCapture();
+        m_recorder.WaitIdle();
+        fs::remove_all(m_dir);
+    }
+
+    struct NoteSeen {
+        UINT note;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+
+    std::vector<NoteSeen> Notes(UINT which) {
+        const std::lock_guard<std::mutex> hold(m_notesLock);
+        std::vector<NoteSeen> seen;
+        std::copy_if(m_notes.begin(), m_notes.end(), std::back_inserter(seen),
+                     [&](const NoteSeen& n) { return n.note == which; });
+        return seen;
+    }
+
+    std::vector<fs::path> AviFiles() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    std::mutex m_notesLock;
+    std::vector<NoteSeen> m_notes;
+    CAviRecorder m_recorder;
+    fs::path m_dir;
+};
+
+TEST_F(AviRecorderTest, EveryCaptureRacingSwapsAndSavesLandsInExactlyOneFile) {
+    constexpr int kCaptures = 3000;
+    constexpr int kCapturesPerSave = 150;
+    m_recorder.StartCapture();
+    int saves = 0;
+    for (int serial = 0; serial < kCaptures; ++serial) {
+        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial)));
+        if (serial % kCapturesPerSave == kCapturesPerSave - 1) {
+            m_recorder.StartSave(m_dir.string(), "segment " + std::to_string(saves++) + ".avi");
+            m_recorder.ReapWorkers();
+        }
+    }
+    m_recorder.StopCapture();
+    m_recorder.WaitIdle();
+
+    // A save takes exactly the pictures handed over before it was asked for.
+    std::map<int, int> seen;
+    int frames = 0;
+    for (const fs::path& file : AviFiles()) {
+        const AviInfo avi = ReadAvi(file.string());
+        ASSERT_TRUE(avi.ok) << file << ": " << avi.error;
+        const int segment = std::stoi(file.stem().string().substr(8));
+        const std::vector<AviSample> samples = avi.Frames();
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(kCapturesPerSave)) << file;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            EXPECT_EQ(samples[i].position, 10 * i) << file;
+            const int serial =
+                SerialOf(ReadAviSample(file.string(), samples[i]), kSmallWidth, kSmallHeight);
+            EXPECT_EQ(serial, segment * kCapturesPerSave + static_cast<int>(i)) << file;
+            ++seen[serial];
+            ++frames;
+        }
+    }
+    EXPECT_EQ(frames, kCaptures);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kCaptures));
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const auto& s) { return s.second == 1; }));
+    EXPECT_EQ(m_recorder.GetLostFrames(), 0);
+    EXPECT_EQ(m_recorder.GetHeldFrames(), 0);
+    // Saves run in the order asked for, each reporting its end.
+    EXPECT_EQ(Notes(CAviRecorder::kNoteSaveStarted).size(), static_cast<std::size_t>(saves));
+    EXPECT_EQ(Notes(CAviRecorder::kNoteSaveFinished).size(), static_cast<std::size_t>(saves));
+}
+
+TEST_F(AviRecorderTest, RecordingsStartedAgainAtOnceLoseNothing) {
+    constexpr int kRecordings = 40;
+    constexpr int kFramesEach = 3;
+    int serial = 0;
+    for (int r = 0; r < kRecordings; ++r) {
+        m_recorder.StartCapture();
+        for (int i = 0; i < kFramesEach; ++i) {
+            ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial++)));
+        }
+        m_recorder.StopCapture();
+        m_recorder.StartSave(m_dir.string(), "take " + std::to_string(r) + ".avi");
+        m_recorder.ReapWorkers();
+    }
+    m_recorder.WaitIdle();
+    std::map<int, int> seen;
+    for (const fs::path& file : AviFiles()) {
+        const AviInfo avi = ReadAvi(file.string());
+        const int take = std::stoi(file.stem().string().substr(5));
+        const std::vector<AviSample> samples = avi.Frames();
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(kFramesEach)) << file;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const int s =
+                SerialOf(ReadAviSample(file.string(), samples[i]), kSmallWidth, kSmallHeight);
+            EXPECT_EQ(s, take * kFramesEach + static_cast<int>(i));
+            ++seen[s];
+        }
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kRecordings * kFramesEach));
+}
+
+TEST_F(AviRecorderTest, ARecordedFileIsTheArchiveFrameFormatAndDecodes) {
+    m_recorder.StartCapture();
+    for (int serial = 1; serial <= 3; ++serial) {
+        ASSERT_TRUE(m_recorder.QueueFrame(
+            NumberedPicture(serial, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight)));
+    }
+    m_recorder.StopCapture();
+    m_recorder.StartSave(m_dir.string(), "2005-03-07 14-05-09.avi");
+    m_recorder.WaitIdle();
+
+    const fs::path file = m_dir / "2005-03-07 14-05-09.avi";
+    const AviInfo avi = ReadAvi(file.string());
+    ASSERT_TRUE(avi.ok) << avi.error;
+    EXPECT_EQ(avi.format.biSize, 40u);
+    EXPECT_EQ(avi.format.biWidth, 745);
+    EXPECT_EQ(avi.format.biHeight, 550);
+    EXPECT_EQ(avi.format.biPlanes, 1);
+    EXPECT_EQ(avi.format.biBitCount, 24);
+    EXPECT_EQ(avi.format.biSizeImage, 1229800u);
+    EXPECT_EQ(avi.format.biClrUsed, 0u);
+    EXPECT_EQ(avi.suggestedBuffer, 1229800u);
+    ASSERT_EQ(avi.Frames().size(), 3u);
+    const std::vector<BYTE> rows = ReadAviSample(file.string(), avi.Frames()[2]);
+    EXPECT_EQ(SerialOf(rows, 745, 550), 3);
+    EXPECT_EQ(rows[0], 120);  // blue first
+    EXPECT_EQ(rows[2235], 0); // the row's padding byte
+
+    const FfmpegProbe probe = ProbeVideo(file.string());
+    EXPECT_EQ(probe.streams, 1);
+    EXPECT_EQ(probe.codec, "rawvideo");
+    EXPECT_EQ(probe.pixelFormat, "bgr24");
+    EXPECT_EQ(probe.frameRate, "30/1");
+    EXPECT_TRUE(probe.decodesClean);
+    EXPECT_EQ(probe.framesDecoded, 3);
+}
+
+TEST_F(AviRecorderTest, SameNameFilesAreNumberedAndAnEmptySegmentLeavesNoFile) {
+    m_recorder.StartCapture();
+    for (int segment = 0; segment < 3; ++segment) {
+        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(segment)));
+        m_recorder.StartSave(m_dir.string(), "2005-03-07 14-05-09.avi");
+    }
+    m_recorder.StopCapture();
+    m_recorder.WaitIdle();
+    m_recorder.StartSave(m_dir.string(), "2005-03-07 14-05-10.avi");
+    m_recorder.WaitIdle();
+
+    std::vector<std::string> names;
+    int frames = 0;
+    for (const fs::path& file : AviFiles()) {
+        names.push_back(file.filename().string());
+        frames += static_cast<int>(ReadAvi(file.string()).Frames().size());
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(names.front(), "2005-03-07 14-05-09 (2).avi");
+    EXPECT_EQ(names.back(), "2005-03-07 14-05-09.avi");
+    const auto finished = Notes(CAviRecorder::kNoteSaveFinished);
+    ASSERT_EQ(finished.size(), 4u);
+    EXPECT_EQ(finished.back().wParam, CAviRecorder::kNothingToSave);
+}
+
+TEST_F(AviRecorderTest, TheMemoryBoundRefusesFramesAndCountsThem) {
+    // Room for the pictures on their way and two stored frames of the archive's size.
+    std::size_t blockBytes = 0;
+    const auto block = CAviRecorder::MakeDib(
+        *NumberedPicture(0, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight), 24,
+        &blockBytes);
+    ASSERT_EQ(blockBytes, 1229840u);
+    m_recorder.SetMemoryLimit(
+        std::uint64_t{CAviRecorder::kFrameWidth} * CAviRecorder::kFrameHeight * 4 + 2 * blockBytes);
+    m_recorder.StartCapture();
+    int queued = 0;
+    for (int serial = 0; serial < 6; ++serial) {
+        queued += m_recorder.QueueFrame(
+            NumberedPicture(serial, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight));
+        m_recorder.WaitIdle();
+    }
+    m_recorder.StopCapture();
+    m_recorder.WaitIdle();
+    EXPECT_EQ(m_recorder.GetHeldFrames(), 2);
+    EXPECT_EQ(m_recorder.GetLostFrames(), 6 - 2);
+    EXPECT_EQ(Notes(CAviRecorder::kNoteFrameRefused).size(), 4u);
+    EXPECT_LE(m_recorder.GetPeakHeldBytes(), m_recorder.GetMemoryLimit());
+}
+
+TEST_F(AviRecorderTest, AFolderThatTakesNoFileLosesTheSegmentAndSaysSo) {
+    m_recorder.StartCapture();
+    for (int serial = 0; serial < 4; ++serial) {
+        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial)));
+    }
+    m_recorder.StopCapture();
+    m_recorder.StartSave((m_dir / "gone").string(), "a.avi");
+    m_recorder.WaitIdle();
+    const auto finished = Notes(CAviRecorder::kNoteSaveFinished);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].wParam, CAviRecorder::kSaveFailed);
+    EXPECT_EQ(finished[0].lParam, 4);
+    EXPECT_EQ(m_recorder.GetLostFrames(), 4);
+    EXPECT_EQ(m_recorder.GetHeldFrames(), 0);
+    EXPECT_TRUE(AviFiles().empty());
+}
+
+} // namespace

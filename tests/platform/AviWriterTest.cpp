@@ -1,0 +1,241 @@
+#include "platform/AviWriter.h"
+
+#include "support/AviReader.h"
+#include "support/FfmpegProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using platform::AviWriter;
+
+namespace {
+
+constexpr LONG kWidth = 745;
+constexpr LONG kHeight = 550;
+constexpr DWORD kRowBytes = 2236;
+constexpr DWORD kImageBytes = kRowBytes * kHeight;
+constexpr DWORD kStep = 10;
+
+BITMAPINFOHEADER FrameHeader() {
+    BITMAPINFOHEADER bih;
+    bih.biSize = sizeof(BITMAPINFOHEADER);
+    bih.biWidth = kWidth;
+    bih.biHeight = kHeight;
+    bih.biPlanes = 1;
+    bih.biBitCount = 24;
+    bih.biCompression = BI_RGB;
+    bih.biSizeImage = kImageBytes;
+    return bih;
+}
+
+std::vector<BYTE> FramePixels(int seed) {
+    std::vector<BYTE> pixels(kImageBytes);
+    for (DWORD i = 0; i < kImageBytes; ++i) {
+        pixels[i] = static_cast<BYTE>((i * 7 + static_cast<DWORD>(seed) * 31) & 0xFF);
+    }
+    return pixels;
+}
+
+class AviWriterTest : public ::testing::Test {
+protected:
+    AviWriterTest() {
+        std::random_device random;
+        m_dir = fs::temp_directory_path() / ("tavorin-avi-" + std::to_string(random()));
+        fs::create_directories(m_dir);
+    }
+    ~AviWriterTest() override { fs::remove_all(m_dir); }
+
+    // Opens a writer in the folder with the stream of the archive's recordings.
+    static bool Begin(AviWriter& writer, const fs::path& dir) {
+        platform::AviStreamInfo info;
+        info.fccType = platform::streamtypeVIDEO;
+        info.dwScale = 1;
+        info.dwRate = 30;
+        info.dwSuggestedBufferSize = kImageBytes;
+        info.rcFrame = CRect(0, 0, kWidth, kHeight);
+        const BITMAPINFOHEADER bih = FrameHeader();
+        return writer.Open(dir.string()) && writer.CreateStream(info) &&
+               writer.SetFormat(&bih, sizeof(bih));
+    }
+
+    std::vector<fs::path> Files() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            files.push_back(entry.path());
+        }
+        return files;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(AviWriterTest, FramesSitTenPositionsApartAndEveryReaderAgrees) {
+    for (const int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        const fs::path path = m_dir / ("clip" + std::to_string(count) + ".avi");
+        AviWriter writer;
+        ASSERT_TRUE(Begin(writer, m_dir));
+        for (int i = 0; i < count; ++i) {
+            const std::vector<BYTE> pixels = FramePixels(i);
+            ASSERT_TRUE(writer.Write(kStep * static_cast<DWORD>(i), pixels.data(), pixels.size(),
+                                     platform::AVIIF_KEYFRAME));
+        }
+        ASSERT_EQ(writer.Commit(path.string()), AviWriter::CommitResult::kDone);
+
+        const AviInfo avi = ReadAvi(path.string());
+        ASSERT_TRUE(avi.ok) << avi.error;
+        const DWORD positions = kStep * static_cast<DWORD>(count - 1) + 1;
+        EXPECT_EQ(avi.microSecPerFrame, 33333u);
+        EXPECT_EQ(avi.flags, platform::AVIF_HASINDEX);
+        EXPECT_EQ(avi.streams, 1u);
+        EXPECT_EQ(avi.totalFrames, positions);
+        EXPECT_EQ(avi.width, 745u);
+        EXPECT_EQ(avi.height, 550u);
+        EXPECT_EQ(avi.fccType, "vids");
+        EXPECT_EQ(avi.fccHandler, 0u);
+        EXPECT_EQ(avi.streamFlags, 0u);
+        EXPECT_EQ(avi.scale, 1u);
+        EXPECT_EQ(avi.rate, 30u);
+        EXPECT_EQ(avi.start, 0u);
+        EXPECT_EQ(avi.length, positions);
+        EXPECT_EQ(avi.suggestedBuffer, 1229800u);
+        EXPECT_EQ(avi.quality, 0u);
+        EXPECT_EQ(avi.sampleSize, 0u);
+        EXPECT_EQ(std::vector<short>(avi.frame, avi.frame + 4),
+                  (std::vector<short>{0, 0, 745, 550}));
+        EXPECT_EQ(avi.formatSize, 40u);
+        EXPECT_EQ(avi.format.biWidth, 745);
+        EXPECT_EQ(avi.format.biHeight, 550);
+        EXPECT_EQ(avi.format.biBitCount, 24);
+        EXPECT_EQ(avi.format.biSizeImage, 1229800u);
+
+        ASSERT_EQ(avi.samples.size(), positions);
+        ASSERT_EQ(avi.index.size(), positions);
+        const std::vector<AviSample> frames = avi.Frames();
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(frames[static_cast<std::size_t>(i)].position, kStep * static_cast<DWORD>(i));
+            EXPECT_EQ(ReadAviSample(path.string(), frames[static_cast<std::size_t>(i)]),
+                      FramePixels(i));
+        }
+        for (std::size_t p = 0; p < avi.index.size(); ++p) {
+            const AviIndexEntry& e = avi.index[p];
+            const bool isFrame = p % kStep == 0;
+            EXPECT_EQ(e.ckid, "00db");
+            EXPECT_EQ(e.flags, isFrame ? platform::AVIIF_KEYFRAME : 0u) << p;
+            EXPECT_EQ(e.length, isFrame ? kImageBytes : 0u) << p;
+            // Offsets count from the sample list's type and land on the chunk header.
+            EXPECT_EQ(avi.moviTypeOffset + e.offset + 8, avi.samples[p].fileOffset) << p;
+        }
+
+        const FfmpegProbe probe = ProbeVideo(path.string());
+        EXPECT_TRUE(probe.ran);
+        EXPECT_EQ(probe.streams, 1);
+        EXPECT_EQ(probe.codec, "rawvideo");
+        EXPECT_EQ(probe.pixelFormat, "bgr24");
+        EXPECT_EQ(probe.width, 745);
+        EXPECT_EQ(probe.height, 550);
+        EXPECT_EQ(probe.frameRate, "30/1");
+        EXPECT_EQ(probe.framesRead, count);
+        EXPECT_TRUE(probe.decodesClean);
+        EXPECT_EQ(probe.framesDecoded, count);
+    }
+}
+
+TEST_F(AviWriterTest, TheNameAppearsOnlyWhenTheFileIsCompleteAndIsNeverReplaced) {
+    const fs::path path = m_dir / "2005-03-07 14-05-09.avi";
+    const std::vector<BYTE> pixels = FramePixels(1);
+    {
+        AviWriter writer;
+        ASSERT_TRUE(Begin(writer, m_dir));
+        ASSERT_TRUE(writer.Write(0, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME));
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(fs::path(writer.TemporaryPath()).parent_path(), m_dir);
+        ASSERT_EQ(writer.Commit(path.string()), AviWriter::CommitResult::kDone);
+    }
+    EXPECT_EQ(Files(), std::vector<fs::path>{path});
+    const auto firstSize = fs::file_size(path);
+
+    // A second file for the same name keeps its temporary name until it is given another.
+    AviWriter writer;
+    ASSERT_TRUE(Begin(writer, m_dir));
+    for (DWORD i = 0; i < 2; ++i) {
+        ASSERT_TRUE(
+            writer.Write(kStep * i, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME));
+    }
+    EXPECT_EQ(writer.Commit(path.string()), AviWriter::CommitResult::kNameTaken);
+    EXPECT_EQ(fs::file_size(path), firstSize);
+    const fs::path other = m_dir / "2005-03-07 14-05-09 (2).avi";
+    ASSERT_EQ(writer.Commit(other.string()), AviWriter::CommitResult::kDone);
+    EXPECT_EQ(ReadAvi(other.string()).Frames().size(), 2u);
+    EXPECT_EQ(Files().size(), 2u);
+
+    // An abandoned file leaves nothing behind.
+    {
+        AviWriter abandoned;
+        ASSERT_TRUE(Begin(abandoned, m_dir));
+        ASSERT_TRUE(abandoned.Write(0, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME));
+    }
+    EXPECT_EQ(Files().size(), 2u);
+}
+
+TEST_F(AviWriterTest, RefusalsOfTheDiskFailTheFileAndKeepWhatIsThere) {
+    const std::vector<BYTE> pixels = FramePixels(2);
+    const fs::path kept = m_dir / "kept.avi";
+    {
+        AviWriter writer;
+        ASSERT_TRUE(Begin(writer, m_dir));
+        ASSERT_TRUE(writer.Write(0, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME));
+        ASSERT_EQ(writer.Commit(kept.string()), AviWriter::CommitResult::kDone);
+    }
+
+    // A file-size limit of 3 MB: the third frame does not fit.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 3 * 1024 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool wrote = true;
+    int error = 0;
+    {
+        AviWriter writer;
+        ASSERT_TRUE(Begin(writer, m_dir));
+        for (DWORD i = 0; i < 3 && wrote; ++i) {
+            wrote = writer.Write(kStep * i, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME);
+        }
+        error = writer.LastError();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(Files(), std::vector<fs::path>{kept});
+    EXPECT_TRUE(ProbeVideo(kept.string()).decodesClean);
+
+    // A folder that takes no files (not even from root), and one that does not exist.
+    for (const fs::path& folder : {fs::path("/proc"), m_dir / "missing"}) {
+        AviWriter writer;
+        EXPECT_FALSE(writer.Open(folder.string())) << folder;
+        EXPECT_NE(writer.LastError(), 0);
+    }
+}
+
+TEST_F(AviWriterTest, WritesOutOfOrderOrBeforeTheFormatAreRefused) {
+    const std::vector<BYTE> pixels = FramePixels(3);
+    AviWriter writer;
+    ASSERT_TRUE(writer.Open(m_dir.string()));
+    EXPECT_FALSE(writer.Write(0, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME));
+    writer.Discard();
+    ASSERT_TRUE(Begin(writer, m_dir));
+    ASSERT_TRUE(writer.Write(10, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME));
+    EXPECT_FALSE(writer.Write(5, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME));
+    EXPECT_TRUE(writer.Write(11, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME));
+}
+
+} // namespace

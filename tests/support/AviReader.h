@@ -1,0 +1,64 @@
+#pragma once
+// An AVI reader of our own for tests: walks the RIFF tree of a file and reports the header
+// fields, the stream format, every sample of the sample list with its stream position, and the
+// legacy index. Independent of the writer: it reads bytes, not structures.
+
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AviSample {
+    DWORD position = 0;           // stream position (every chunk, empty ones too, is one position)
+    std::uint64_t fileOffset = 0; // of the sample data
+    DWORD size = 0;
+};
+
+struct AviIndexEntry {
+    std::string ckid;
+    DWORD flags = 0;
+    DWORD offset = 0;
+    DWORD length = 0;
+};
+
+struct AviInfo {
+    bool ok = false;
+    std::string error;
+    std::uint64_t fileSize = 0;
+    DWORD riffSize = 0;
+    // Main header.
+    DWORD microSecPerFrame = 0;
+    DWORD flags = 0;
+    DWORD totalFrames = 0;
+    DWORD streams = 0;
+    DWORD mainSuggestedBuffer = 0;
+    DWORD width = 0;
+    DWORD height = 0;
+    // Stream header.
+    std::string fccType;
+    DWORD fccHandler = 0;
+    DWORD streamFlags = 0;
+    DWORD scale = 0;
+    DWORD rate = 0;
+    DWORD start = 0;
+    DWORD length = 0;
+    DWORD suggestedBuffer = 0;
+    DWORD quality = 0;
+    DWORD sampleSize = 0;
+    short frame[4] = {};
+    // Format.
+    BITMAPINFOHEADER format{};
+    DWORD formatSize = 0;
+    // The sample list and the index.
+    std::uint64_t moviTypeOffset = 0; // file offset of the "movi" type
+    std::vector<AviSample> samples;
+    std::vector<AviIndexEntry> index;
+
+    // Samples with data, in order.
+    std::vector<AviSample> Frames() const;
+};
+
+AviInfo ReadAvi(const std::string& path);
+// The data of one sample.
+std::vector<BYTE> ReadAviSample(const std::string& path, const AviSample& sample);
