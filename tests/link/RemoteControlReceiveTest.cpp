@@ -6,12 +6,15 @@
 
 #include "codec/Imagecodec.h"
 #include "link/EventFile.h"
+#include "monitor/EventDlg.h"
+#include "platform/Dialog.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <unistd.h>
@@ -57,6 +60,25 @@ protected:
         ViewFixture::SetUp();
         PrepareBuffers();
         link->m_byLastCommand = SEND_LIVE;
+    }
+    void TearDown() override {
+        platform::SetModalHook(nullptr);
+        ViewFixture::TearDown();
+    }
+    // Runs body while the archive window's event list is open with one row of its own; true
+    // when the archive window had the list read again from the file, which holds no such row.
+    bool ListReadAgainDuring(const std::function<void()>& body) {
+        static constexpr AlarmEventRecord kMarker{4, 0x20, 30, 6, 1, 2, 3, 4, {0, 0}};
+        bool readAgain = false;
+        platform::SetModalHook([&](CDialog& dialog) {
+            CListCtrl& list = static_cast<CEventDlg&>(dialog).m_listEvent;
+            static_cast<CEventDlg&>(dialog).AddEventRecord(kMarker);
+            body();
+            readAgain = list.GetItemCount() == 0 || list.GetItemText(0, 0) != "CH4";
+        });
+        CEventDlg dlg;
+        dlg.DoModalWithOwner(archive, FALSE);
+        return readAgain;
     }
 };
 
@@ -261,20 +283,20 @@ TEST_F(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten)
     link->m_byPrevCommand = SEND_LIVE;
     link->m_bEventLogRequested = TRUE; // as the request leaves it
     const Bytes events = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
+    EXPECT_TRUE(ListReadAgainDuring(
+        [&] { Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events)); }));
     EXPECT_EQ(EventFilePath(), (cache / "Tavorin" / "AlarmEvent.am").string());
     {
         std::ifstream in(EventFilePath(), std::ios::binary);
         EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), events);
     }
-    EXPECT_EQ(archive->m_nEventFilesStored, 1);
     EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
 
     std::filesystem::remove(EventFilePath());
     std::filesystem::create_directory(EventFilePath());
     link->m_bEventLogRequested = TRUE;
-    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
-    EXPECT_EQ(archive->m_nEventFilesStored, 2);
+    EXPECT_TRUE(ListReadAgainDuring(
+        [&] { Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events)); }));
     std::filesystem::remove_all(cache);
     unsetenv("XDG_CACHE_HOME");
 }
@@ -298,21 +320,22 @@ TEST_F(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.announced);
         std::filesystem::remove_all(cache);
-        archive->m_nEventFilesStored = 0;
         view.drawn.clear();
         link->m_byLastCommand = SEND_LIVE;
         link->m_byPrevCommand = SEND_LIVE;
         link->m_bEventLogRequested = c.requested ? TRUE : FALSE;
         Bytes reply = RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events);
-        Feed(WithStructSize(reply, 60 + c.announced));
-        Feed(Bytes(2000, 0x11)); // more of the block, never collected beyond what was announced
-        Feed(Live(2, Picture(2)));
+        const bool readAgain = ListReadAgainDuring([&] {
+            Feed(WithStructSize(reply, 60 + c.announced));
+            Feed(Bytes(2000, 0x11)); // more of the block, never collected beyond what was announced
+            Feed(Live(2, Picture(2)));
+        });
         if (c.stored < 0) {
             EXPECT_FALSE(std::filesystem::exists(EventFilePath()));
         } else {
             EXPECT_EQ(static_cast<long>(std::filesystem::file_size(EventFilePath())), c.stored);
         }
-        EXPECT_EQ(archive->m_nEventFilesStored, c.told);
+        EXPECT_EQ(readAgain, c.told == 1);
         EXPECT_FALSE(link->m_bEventLogRequested);
         EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
         EXPECT_EQ(view.drawn, (std::vector<int>{2}));
