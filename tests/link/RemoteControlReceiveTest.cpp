@@ -227,15 +227,17 @@ TEST_F(ReceiveTest, WhileAStopIsPendingPicturesAndTheirChunksAreDropped) {
 TEST_F(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
     link->m_wStopCount = 0x0101; // as a playback stop request leaves it
     const Bytes noPicture = RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 2});
+    // An answer handed to the archive window stops its playback.
+    archive->m_bPlaying = 1;
     for (int i = 0; i < 19; ++i) {
         Feed(noPicture);
     }
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
-    EXPECT_EQ(archive->m_byPlayResult, 2);
-    archive->m_byPlayResult = 0;
+    EXPECT_EQ(archive->m_bPlaying, 0);
+    archive->m_bPlaying = 1;
     Feed(noPicture);
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
-    EXPECT_EQ(archive->m_byPlayResult, 0); // the 20th is not handled further
+    EXPECT_EQ(archive->m_bPlaying, 1); // the 20th is not handled further
     EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusReconnecting);
     // Fast: the first attempt comes after 2 s.
     const auto attempts = [&] {

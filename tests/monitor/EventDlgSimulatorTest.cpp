@@ -75,8 +75,10 @@ TEST_F(EventSimulatorTest, OldRecorderPlaysTheEventsChannelFromTheEventsMoment) 
     platform::SetModalHook([&](CDialog& dialog) {
         CListCtrl& list = static_cast<CEventDlg&>(dialog).m_listEvent;
         ASSERT_TRUE(loop.RunUntil([&] { return list.GetItemCount() > 0; }, 15000));
-        // An event of a camera somewhere in the middle of the log.
-        for (int i = list.GetItemCount() / 2; i < list.GetItemCount() && channel == 0; ++i) {
+        // The first event of a camera in sight.
+        CRect rect;
+        for (int i = 0; i < list.GetItemCount() && list.GetItemRect(i, &rect) && channel == 0;
+             ++i) {
             if (list.GetItemText(i, 0) != "CH0") {
                 channel = std::atoi(list.GetItemText(i, 0).c_str() + 2);
                 moment = RowMoment(list.GetItemText(i, 2));

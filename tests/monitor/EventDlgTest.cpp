@@ -7,6 +7,7 @@
 #include "monitor/EventDlg.h"
 #include "platform/Dialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,16 +149,15 @@ TEST_F(EventDlgTest, DamagedAndHugeFilesGiveABoundedListWithoutHarm) {
         EXPECT_EQ(row.channel.substr(0, 2), "CH");
         EXPECT_EQ(row.time.size(), std::string("[ 2005/03/15 ] 13:45:30").size());
     }
-    // Ten megabytes of good records: only as much as the link ever stores is read.
-    Bytes huge;
-    huge.reserve(10 * 1024 * 1024);
-    while (huge.size() < 10 * 1024 * 1024) {
-        huge.insert(huge.end(), kNoEventRecord.begin(), kNoEventRecord.end());
-    }
-    const std::vector<Row> hugeRows = ListedRows(huge);
-    EXPECT_EQ(hugeRows.size(),
-              static_cast<std::size_t>(CRemoteControl::kMaxEventLogSize) / kNoEventRecord.size());
-    EXPECT_EQ(hugeRows.back(), kNoEventRow);
+    // Ten megabytes, with a good record on either side of what the link ever stores: only that
+    // much is read.
+    Bytes huge(10 * 1024 * 1024, 0xFF);
+    const std::size_t bound =
+        CRemoteControl::kMaxEventLogSize / kNoEventRecord.size() * kNoEventRecord.size();
+    std::copy(kNoEventRecord.begin(), kNoEventRecord.end(),
+              huge.begin() + static_cast<long>(bound - kNoEventRecord.size()));
+    std::copy(kAlarmRecord.begin(), kAlarmRecord.end(), huge.begin() + static_cast<long>(bound));
+    EXPECT_EQ(ListedRows(huge), (std::vector<Row>{kNoEventRow}));
 }
 
 TEST_F(EventDlgTest, ListHasThreeCentredColumnsInTwentieths) {
