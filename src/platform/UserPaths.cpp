@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -55,20 +56,24 @@ std::string InstalledDataDir() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) {
-        return TAVORIN_INSTALLED_DATA_DIR;
+        return {};
     }
     return (exe.parent_path() / TAVORIN_DATA_FROM_BIN).lexically_normal().string();
 }
 
 std::string FindLogoFile(const std::string& name) {
-    const std::string local = "./logo/" + name;
-    for (const std::string& path :
-         {local, DataDir() + "/logo/" + name, InstalledDataDir() + "/logo/" + name}) {
+    std::vector<std::string> folders{"./logo", DataDir() + "/logo"};
+    const std::string installed = InstalledDataDir();
+    if (!installed.empty()) {
+        folders.push_back(installed + "/logo");
+    }
+    for (const std::string& folder : folders) {
+        const std::string path = folder + "/" + name;
         if (IsFile(path)) {
             return path;
         }
     }
-    return local;
+    return folders.front() + "/" + name;
 }
 
 std::string RuntimeDir() {

@@ -13,7 +13,8 @@ std::string StateDir();
 std::string CacheDir();
 // $XDG_DATA_HOME/Tavorin (default ~/.local/share/Tavorin): the user's own logos live here.
 std::string DataDir();
-// The program's installed data folder (share/tavorin beside the folder holding the program).
+// The program's installed data folder (share/tavorin beside the folder holding the program),
+// or empty when the program cannot tell where it lies.
 std::string InstalledDataDir();
 // The logo file `name`: ./logo/ first, then DataDir()/logo/, then InstalledDataDir()/logo/.
 // When none holds it, the ./logo/ path, so a load fails as it would have before.

@@ -6,15 +6,12 @@
 
 #include "codec/Imagecodec.h"
 #include "link/EventFile.h"
-#include "monitor/EventDlg.h"
-#include "platform/Dialog.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <random>
 #include <unistd.h>
@@ -60,25 +57,6 @@ protected:
         ViewFixture::SetUp();
         PrepareBuffers();
         link->m_byLastCommand = SEND_LIVE;
-    }
-    void TearDown() override {
-        platform::SetModalHook(nullptr);
-        ViewFixture::TearDown();
-    }
-    // Runs body while the archive window's event list is open with one row of its own; true
-    // when the archive window had the list read again from the file, which holds no such row.
-    bool ListReadAgainDuring(const std::function<void()>& body) {
-        static constexpr AlarmEventRecord kMarker{4, 0x20, 30, 6, 1, 2, 3, 4, {0, 0}};
-        bool readAgain = false;
-        platform::SetModalHook([&](CDialog& dialog) {
-            CListCtrl& list = static_cast<CEventDlg&>(dialog).m_listEvent;
-            static_cast<CEventDlg&>(dialog).AddEventRecord(kMarker);
-            body();
-            readAgain = list.GetItemCount() == 0 || list.GetItemText(0, 0) != "CH4";
-        });
-        CEventDlg dlg;
-        dlg.DoModalWithOwner(archive, FALSE);
-        return readAgain;
     }
 };
 
@@ -227,13 +205,13 @@ TEST_F(ReceiveTest, WhileAStopIsPendingPicturesAndTheirChunksAreDropped) {
 TEST_F(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
     link->m_wStopCount = 0x0101; // as a playback stop request leaves it
     const Bytes noPicture = RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 2});
-    // An answer handed to the archive window stops its playback.
-    archive->m_bPlaying = 1;
+    // Each unsuccessful answer handled stops the archive window's playback.
     for (int i = 0; i < 19; ++i) {
+        archive->m_bPlaying = 1;
         Feed(noPicture);
+        EXPECT_EQ(archive->m_bPlaying, 0);
     }
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
-    EXPECT_EQ(archive->m_bPlaying, 0);
     archive->m_bPlaying = 1;
     Feed(noPicture);
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
@@ -285,20 +263,20 @@ TEST_F(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten)
     link->m_byPrevCommand = SEND_LIVE;
     link->m_bEventLogRequested = TRUE; // as the request leaves it
     const Bytes events = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-    EXPECT_TRUE(ListReadAgainDuring(
-        [&] { Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events)); }));
+    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
     EXPECT_EQ(EventFilePath(), (cache / "Tavorin" / "AlarmEvent.am").string());
     {
         std::ifstream in(EventFilePath(), std::ios::binary);
         EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), events);
     }
+    EXPECT_EQ(view.recordingArchive->eventFilesStored, 1);
     EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
 
     std::filesystem::remove(EventFilePath());
     std::filesystem::create_directory(EventFilePath());
     link->m_bEventLogRequested = TRUE;
-    EXPECT_TRUE(ListReadAgainDuring(
-        [&] { Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events)); }));
+    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
+    EXPECT_EQ(view.recordingArchive->eventFilesStored, 2);
     std::filesystem::remove_all(cache);
     unsetenv("XDG_CACHE_HOME");
 }
@@ -322,22 +300,21 @@ TEST_F(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.announced);
         std::filesystem::remove_all(cache);
+        archive->m_nEventFilesStored = 0;
         view.drawn.clear();
         link->m_byLastCommand = SEND_LIVE;
         link->m_byPrevCommand = SEND_LIVE;
         link->m_bEventLogRequested = c.requested ? TRUE : FALSE;
         Bytes reply = RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events);
-        const bool readAgain = ListReadAgainDuring([&] {
-            Feed(WithStructSize(reply, 60 + c.announced));
-            Feed(Bytes(2000, 0x11)); // more of the block, never collected beyond what was announced
-            Feed(Live(2, Picture(2)));
-        });
+        Feed(WithStructSize(reply, 60 + c.announced));
+        Feed(Bytes(2000, 0x11)); // more of the block, never collected beyond what was announced
+        Feed(Live(2, Picture(2)));
         if (c.stored < 0) {
             EXPECT_FALSE(std::filesystem::exists(EventFilePath()));
         } else {
             EXPECT_EQ(static_cast<long>(std::filesystem::file_size(EventFilePath())), c.stored);
         }
-        EXPECT_EQ(readAgain, c.told == 1);
+        EXPECT_EQ(archive->m_nEventFilesStored, c.told);
         EXPECT_FALSE(link->m_bEventLogRequested);
         EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
         EXPECT_EQ(view.drawn, (std::vector<int>{2}));

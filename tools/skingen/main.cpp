@@ -3,7 +3,11 @@
 // writes <build dir>/skins/<number>.png for every bitmap resource, skins/contact-sheet.png,
 // skins/SkinResources.cpp (the PNG bytes and their registration), and the sample site logos
 // <build dir>/logo/slogo.bmp and blogo.bmp.
+//   skingen --icons <folder> <name>
+// writes the program's icon as <folder>/hicolor/<size>x<size>/apps/<name>.png for the sizes
+// desktops ask for, and hicolor/scalable/apps/<name>.svg.
 
+#include "AppIcon.h"
 #include "Faces.h"
 #include "Layout.h"
 #include "Output.h"
@@ -13,8 +17,11 @@
 #include <QDir>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+constexpr int kIconSizes[] = {48, 128, 256};
 
 QByteArray BmpBytes(const QImage& image) {
     QByteArray bytes;
@@ -24,11 +31,42 @@ QByteArray BmpBytes(const QImage& image) {
     return bytes;
 }
 
+QByteArray PngWithAlpha(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+int WriteIcons(const QDir& root, const QString& name) {
+    bool ok = true;
+    for (const int size : kIconSizes) {
+        const QString folder = QString("hicolor/%1x%1/apps").arg(size);
+        ok = root.mkpath(folder) &&
+             skin::WriteFile(root.filePath(folder + "/" + name + ".png"),
+                             PngWithAlpha(skin::AppIcon(size))) &&
+             ok;
+    }
+    ok = root.mkpath("hicolor/scalable/apps") &&
+         skin::WriteFile(root.filePath("hicolor/scalable/apps/" + name + ".svg"),
+                         skin::AppIconSvg()) &&
+         ok;
+    if (!ok) {
+        std::fprintf(stderr, "skingen: cannot write the icons\n");
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--icons") == 0) {
+        return WriteIcons(QDir(QString::fromLocal8Bit(argv[2])), QString::fromLocal8Bit(argv[3]));
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: skingen <build dir>\n");
+        std::fprintf(stderr, "usage: skingen <build dir> | skingen --icons <folder> <name>\n");
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
