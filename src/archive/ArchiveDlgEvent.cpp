@@ -1,8 +1,35 @@
 // The archive window's event key and the event list it opens.
 #include "archive/ArchiveDlg.h"
 
-void CArchiveDlg::OnEventButton() {}
+#include "link/DvrPacket.h"
+#include "link/EventFile.h"
+#include "link/RemoteControl.h"
+#include "monitor/EventDlg.h"
 
-void CArchiveDlg::CloseEventList() {}
+#include <cstdio>
 
-void CArchiveDlg::OnEventFileStored() {}
+// The list shows what is stored now and fills again when the recorder's answer arrives.
+void CArchiveDlg::OnEventButton() {
+    BOOL bExists = FALSE;
+    if (std::FILE* file = std::fopen(EventFilePath().c_str(), "rb")) {
+        bExists = TRUE;
+        std::fclose(file);
+    }
+    if (m_pLink != nullptr) {
+        m_pLink->SendCommand(SEND_EVENTLOG, FALSE);
+    }
+    CEventDlg dlg;
+    dlg.DoModalWithOwner(this, bExists);
+}
+
+void CArchiveDlg::CloseEventList() {
+    if (m_pEventDlg != nullptr) {
+        m_pEventDlg->EndDialog(IDOK);
+    }
+}
+
+void CArchiveDlg::OnEventFileStored() {
+    if (m_pEventDlg != nullptr) {
+        m_pEventDlg->LoadEventFile();
+    }
+}
