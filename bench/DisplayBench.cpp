@@ -3,25 +3,18 @@
 // all four panes under the real event loop. Compared with tjDecompress2 of the same pictures
 // in the same run. Prints "ratio display-vs-raw <value>", CPU time per displayed picture and
 // the resident memory before and after the run (TAVORIN_BENCH_SECONDS sets its length).
-#include "dvrsim/ChannelMarkPainter.h"
 #include "dvrsim/DvrSimulator.h"
-#include "dvrsim/JpegEncoder.h"
-#include "dvrsim/SceneRenderer.h"
 #include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 #include "platform/AppEnvironment.h"
 #include "platform/MessageLoop.h"
 #include "res/SkinResources.h"
-
-#include <turbojpeg.h>
-
-#include <sys/resource.h>
+#include "support/StreamBench.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,55 +28,6 @@ constexpr UINT kTimerWarmUp = 1;
 constexpr UINT kTimerEnd = 2;
 
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return 0;
-}
-
-// Pictures per second of the bare decoder on pictures like the simulator's.
-double RawRate() {
-    JpegEncoder encoder;
-    SimImage image(kWidth, kHeight);
-    std::vector<std::vector<BYTE>> jpegs;
-    for (int i = 0; i < 16; ++i) {
-        SceneRenderer::Render(image, i % 4, SceneRenderer::HomeView(), i * 100,
-                              "CAM" + std::to_string(i % 4 + 1), "12:00:00");
-        ChannelMarkPainter::Paint(image, i % 4, i % 2 == 1);
-        jpegs.push_back(encoder.Encode(image, kQuality));
-    }
-    tjhandle handle = tjInitDecompress();
-    std::vector<unsigned char> out(static_cast<std::size_t>(DibRowBytes(kWidth)) * kHeight);
-    double best = 0;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = Clock::now();
-        int n = 0;
-        while (Clock::now() - start < std::chrono::milliseconds(700)) {
-            const std::vector<BYTE>& jpeg = jpegs[static_cast<std::size_t>(n) % jpegs.size()];
-            tjDecompress2(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), out.data(),
-                          kWidth, static_cast<int>(DibRowBytes(kWidth)), kHeight, TJPF_BGR,
-                          TJFLAG_BOTTOMUP);
-            ++n;
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        best = std::max(best, n / seconds);
-    }
-    tjDestroy(handle);
-    return best;
-}
 
 class CountingView : public CTavorinView {
 public:
@@ -127,7 +71,7 @@ private:
 int main(int argc, char** argv) {
     const char* secondsText = std::getenv("TAVORIN_BENCH_SECONDS");
     const int seconds = secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 6;
-    const double raw = RawRate();
+    const double raw = RawDecodeRate(kWidth, kHeight, kQuality);
 
     DvrSimOptions options;
     options.nPort = 0;

@@ -43,7 +43,8 @@ ALLOWED = {
     "wire": {"types", "wire"},
     "codec": {"types", "platform", "res", "codec"},
     "controls": {"types", "platform", "res", "controls"},
-    "config": {"types", "platform", "res", "config"},
+    # The calendar's year box is the read-only edit of the skinned controls.
+    "config": {"types", "platform", "res", "controls", "config"},
     "core": LEAF | {"wire", "core"},
     "app": LEAF | {"wire", "core", "app"},
     "main": {"types", "platform", "app"},

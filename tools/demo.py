@@ -15,9 +15,10 @@ BUILD = os.path.join(ROOT, "build")
 OUT = os.path.join(ROOT, "demo-out")
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from harness import (CHANNEL_BUTTONS, QUAD_PANES, SPLIT_SINGLE, Session,  # noqa: E402
-                     Simulator, connect_to_first_site, shows_pictures, single_view_channel,
-                     write_site_book)
+from harness import (ARCHIVE, ARCHIVE_QUAD_CELLS, BLACK, CHANNEL_BUTTONS,  # noqa: E402
+                     JUMP_BEGIN, PLAY_KEYS, QUAD_PANES, SPLIT_SINGLE, ArchiveWindow, Session,
+                     Simulator, colour_distance, connect_to_first_site, shows_pictures,
+                     single_view_channel, write_site_book)
 
 SITE_NAME = "Demo recorder"
 
@@ -42,7 +43,9 @@ def on_desktop():
     print("demo: 2. click \"%s\" in the list, then CONNECT: four live channels" % SITE_NAME)
     print("demo: 3. the single view button right of the pictures, then a numbered channel "
           "button under them: that channel alone")
-    print("demo: 4. the round button at the bottom right exits")
+    print("demo: 4. the small key left of Setting opens the archive: a day in the calendar, a "
+          "time on the slider, then the forward key plays the recordings; Viewer returns")
+    print("demo: 5. the round button at the bottom right exits")
     try:
         subprocess.run([os.path.join(BUILD, "tavorin")], env=env, cwd=OUT)
     finally:
@@ -57,7 +60,8 @@ def save_when(session, name, ready):
         if ready(shot):
             return shot
         time.sleep(0.2)
-    raise SystemExit("demo: the live view did not come up (see %s.png)" % os.path.join(OUT, name))
+    raise SystemExit("demo: the %s view did not come up (see %s.png)" %
+                     (name, os.path.join(OUT, name)))
 
 
 def headless():
@@ -73,10 +77,20 @@ def headless():
             session.click_view(SPLIT_SINGLE)
             session.click_view(CHANNEL_BUTTONS[1])
             save_when(session, "live-single", lambda shot: single_view_channel(shot, layouts) == 1)
+            session.click_view(ARCHIVE)
+            session.wait_window_gone(window, "Tavorin")
+            archive = ArchiveWindow(session, session.wait_window("Tavorin"))
+            archive.click(JUMP_BEGIN)
+            archive.click(PLAY_KEYS["forward"])
+            save_when(session, "archive-quad", lambda shot: all(
+                colour_distance(shot.mean(archive.rect(cell)), BLACK) > 40
+                for cell in ARCHIVE_QUAD_CELLS))
         finally:
             sim.stop()
     print("demo: the four channels live: %s" % os.path.join(OUT, "live-quad.png"))
     print("demo: channel 2 alone in single view: %s" % os.path.join(OUT, "live-single.png"))
+    print("demo: the archive playing back four channels: %s" %
+          os.path.join(OUT, "archive-quad.png"))
 
 
 def main():

@@ -1,76 +1,510 @@
 #include "archive/ArchiveDlg.h"
 
+#include "app/Debug.h"
+#include "config/CalWnd.h"
+#include "link/DvrPacket.h"
 #include "link/RemoteControl.h"
+#include "monitor/TavorinView.h"
+#include "platform/Cursor.h"
+#include "platform/DebugOutput.h"
+#include "platform/DisplayMode.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageLoop.h"
+#include "platform/UserPaths.h"
+#include "platform/WinApp.h"
+#include "res/Resource.h"
 
-CArchiveDlg::CArchiveDlg() : CDialog(IDD, nullptr) {}
+int g_nPlayPress = 0;
 
-CArchiveDlg::~CArchiveDlg() = default;
+namespace {
+
+constexpr CRect Place(int x, int y, int w, int h) {
+    return CRect(x, y, x + w, y + h);
+}
+
+struct PushPlace {
+    UINT id;
+    UINT normal;
+    UINT pressed;
+    CRect rect;
+};
+
+constexpr PushPlace kViewerPlace{CArchiveDlg::IDC_VIEWER, IDB_VIEWER, IDB_VIEWER_PRESSED,
+                                 Place(928, 689, 67, 66)};
+constexpr PushPlace kSavePlace{CArchiveDlg::IDC_SAVE, IDB_FILE_TILE, IDB_FILE_TILE_PRESSED,
+                               Place(760, 608, 37, 32)};
+constexpr PushPlace kPrintPlace{CArchiveDlg::IDC_PRINT, IDB_FILE_TILE, IDB_FILE_TILE_PRESSED,
+                                Place(885, 608, 37, 32)};
+constexpr PushPlace kEventPlace{CArchiveDlg::IDC_EVENT, IDB_FILE_TILE, IDB_FILE_TILE_PRESSED,
+                                Place(760, 648, 37, 32)};
+constexpr PushPlace kJumpPlaces[CArchiveDlg::kJumpButtons] = {
+    {CArchiveDlg::IDC_JUMP_BEGIN, IDB_JUMP_BEGIN, IDB_JUMP_BEGIN_PRESSED, Place(821, 531, 43, 38)},
+    {CArchiveDlg::IDC_HOUR_BACK, IDB_HOUR_BACK, IDB_HOUR_BACK_PRESSED, Place(864, 531, 43, 38)},
+    {CArchiveDlg::IDC_HOUR_FORWARD, IDB_HOUR_FORWARD, IDB_HOUR_FORWARD_PRESSED,
+     Place(907, 531, 43, 38)},
+    {CArchiveDlg::IDC_JUMP_END, IDB_JUMP_END, IDB_JUMP_END_PRESSED, Place(949, 531, 43, 38)}};
+
+// Toggle keys: the off face and the on face.
+struct TogglePlace {
+    UINT id;
+    UINT off;
+    UINT on;
+    CRect rect;
+};
+
+constexpr TogglePlace kPlayPlaces[CArchiveDlg::kPlayButtons] = {
+    {CArchiveDlg::IDC_FAST_REVERSE, IDB_FAST_REVERSE_OFF, IDB_FAST_REVERSE_ON,
+     Place(846, 428, 66, 45)},
+    {CArchiveDlg::IDC_REVERSE, IDB_REVERSE_OFF, IDB_REVERSE_ON, Place(833, 481, 52, 36)},
+    {CArchiveDlg::IDC_STOP, IDB_STOP_OFF, IDB_STOP_ON, Place(884, 482, 52, 36)},
+    {CArchiveDlg::IDC_FORWARD, IDB_FORWARD_OFF, IDB_FORWARD_ON, Place(935, 481, 52, 36)},
+    {CArchiveDlg::IDC_FAST_FORWARD, IDB_FAST_FORWARD_OFF, IDB_FAST_FORWARD_ON,
+     Place(911, 428, 66, 45)}};
+constexpr TogglePlace kRecordPlace{CArchiveDlg::IDC_RECORD, IDB_RECORD_OFF, IDB_RECORD_ON,
+                                   Place(885, 648, 37, 32)};
+constexpr TogglePlace kActivityPlace{CArchiveDlg::IDC_ACTIVITY, IDB_ACTIVITY_OFF, IDB_ACTIVITY_ON,
+                                     Place(788, 274, 33, 33)};
+constexpr TogglePlace kSplitPlaces[2] = {{CArchiveDlg::IDC_SPLIT_SINGLE, IDB_ARCHIVE_SINGLE_OFF,
+                                          IDB_ARCHIVE_SINGLE_ON, Place(761, 460, 36, 31)},
+                                         {CArchiveDlg::IDC_SPLIT_QUAD, IDB_ARCHIVE_QUAD_OFF,
+                                          IDB_ARCHIVE_QUAD_ON, Place(761, 500, 36, 31)}};
+constexpr int kChannelButtonX = 192;
+constexpr int kChannelButtonStep = 112;
+constexpr int kChannelButtonY = 720;
+constexpr CSize kChannelButtonSize{28, 31};
+
+constexpr CRect kSliderRect{93, 616, 606, 639};
+constexpr int kSecondsPerDay = 86400;
+constexpr CPoint kCreatePos{100, 100};
+constexpr CPoint kCalendarPos{805, 55};
+
+// Playback keys by index (id less the first playback id).
+constexpr int kIndexFastReverse = 0;
+constexpr int kIndexReverse = 1;
+constexpr int kIndexStop = 2;
+constexpr int kIndexForward = 3;
+constexpr int kIndexFastForward = 4;
+constexpr BYTE kDefaultSpeed = 3;
+constexpr BYTE kNormalSpeed = 2;
+constexpr BYTE kEventSpeed = 1;
+constexpr int kEventBaseYear = 1996;
+
+// The pause that lets the recorder finish a stopped stream.
+constexpr int kStopPauseMs = 1000;
+
+constexpr const char* kSavingRefusal = "Saving AVI File Now.So Can Not Close This Window!";
+constexpr const char* kCaption = "Tavorin";
+
+DWORD MakeTimeOf(const COleDateTime& dt) {
+    return CArchiveTime::MakeTime(dt.GetYear(), dt.GetMonth(), dt.GetDay(), dt.GetHour(),
+                                  dt.GetMinute(), dt.GetSecond());
+}
+
+} // namespace
+
+CArchiveDlg::CArchiveDlg() : CDialog(IDD, nullptr) {
+    m_hLogo.LoadFromFile(platform::FindLogoFile(kLogoFile));
+}
+
+CArchiveDlg::~CArchiveDlg() {
+    if (IsCreated()) {
+        DestroyWindow();
+    }
+}
 
 BOOL CArchiveDlg::Create(CTavorinView* pView, CRemoteControl* pLink) {
-    m_pView = pView;
-    m_pLink = pLink;
-    if (!CWnd::Create(WS_POPUP, CRect(0, 0, 1024, 768), nullptr, IDD, "Tavorin")) {
+    if (!CWnd::Create(WS_POPUP, CRect(0, 0, kWidth, kHeight), nullptr, IDD, kCaption)) {
         return FALSE;
     }
+    m_pView = pView;
+    m_pLink = pLink;
     if (pLink != nullptr) {
         pLink->m_pArchiveDlg = this;
     }
+    m_bmpSkin.LoadBitmap(IDB_ARCHIVE_SKIN);
+    m_sliderTime.Create(WS_CHILD | WS_VISIBLE, kSliderRect, this, IDC_TIME_SLIDER);
+    m_sliderTime.SetBitmaps(IDB_TIME_TRACK, IDB_TIME_THUMB, IDC_ARROW);
+    m_sliderTime.SetRangeAndPos(0, kSecondsPerDay - 1, FALSE);
+    m_sliderTime.SetPos(0);
+    CreateCalendar();
+    m_time.SetHost(this);
+    m_time.SetSlider(&m_sliderTime);
+    m_time.SetCalendar(m_pCalendar);
+    m_time.SetVersionSource(pLink != nullptr ? &pLink->m_nVerifyVersionInfo : nullptr);
+    MoveWindow(kCreatePos.x, kCreatePos.y, kWidth, kHeight, TRUE);
+    CreateControls();
+    SetLayout(kLayoutQuad);
     return TRUE;
 }
 
-void CArchiveDlg::SetArchiveRange(DWORD startDate, DWORD startTime, DWORD endDate, DWORD endTime) {
-    m_dwRange[0] = startDate;
-    m_dwRange[1] = startTime;
-    m_dwRange[2] = endDate;
-    m_dwRange[3] = endTime;
+void CArchiveDlg::CreateCalendar() {
+    if (m_pCalendar != nullptr) {
+        return;
+    }
+    m_pCalendar = new CCalWnd;
+    if (!m_pCalendar->Create(
+            this, CRect(kCalendarPos.x, kCalendarPos.y, kCalendarPos.x, kCalendarPos.y))) {
+        delete m_pCalendar;
+        m_pCalendar = nullptr;
+        return;
+    }
+    m_pCalendar->ShowWindow(SW_SHOW);
 }
 
-void CArchiveDlg::DrawChannel(int, CDC*) {}
-
-void CArchiveDlg::ShowFoundTime(DWORD dateWord, DWORD timeWord) {
-    m_dwFoundDate = dateWord;
-    m_dwFoundTime = timeWord;
+int CArchiveDlg::OnCreate() {
+    if (m_hDrawDib == nullptr) {
+        m_hDrawDib = DrawDibOpen();
+    }
+    m_rcPicture = kPictureArea;
+    return 0;
 }
 
-void CArchiveDlg::ShowPosition(DWORD calendarTime, int, const SYSTEMTIME&) {
-    m_dwFoundDate = 0;
-    m_dwFoundTime = calendarTime;
-}
-
-void CArchiveDlg::ShowPlayResult(BYTE result) {
-    m_byPlayResult = result;
-}
-
-void CArchiveDlg::ShowSearchStatus(const std::string& text) {
-    m_strSearchStatus = text;
-}
-
-void CArchiveDlg::OnEventFileStored() {
-    ++m_nEventFilesStored;
-}
-
-void CArchiveDlg::ToggleActivity() {
-    m_bActivityOn = !m_bActivityOn;
-}
-
-void CArchiveDlg::ResetPictures() {
+void CArchiveDlg::CreateControls() {
+    constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
+    const struct {
+        CBitmapButton& button;
+        const PushPlace& place;
+    } pushes[] = {{m_btnViewer, kViewerPlace},
+                  {m_btnSave, kSavePlace},
+                  {m_btnPrint, kPrintPlace},
+                  {m_btnEvent, kEventPlace}};
+    for (const auto& push : pushes) {
+        push.button.Create(kVisible, push.place.rect, this, push.place.id);
+        push.button.LoadBitmaps(push.place.normal, push.place.pressed);
+    }
+    const auto createToggle = [this](CStaticButton& button, const TogglePlace& place, DWORD style) {
+        button.Create("", style, place.rect, this, place.id);
+        button.LoadBitmaps(place.off, 0, place.on, 0, 0, CStaticButton::kModeToggle);
+    };
+    createToggle(m_btnRecord, kRecordPlace, kVisible);
+    createToggle(m_btnActivity, kActivityPlace, WS_CHILD);
+    m_btnActivity.EnableWindow(FALSE);
+    for (int k = 0; k < kPlayButtons; ++k) {
+        createToggle(m_btnPlay[k], kPlayPlaces[k], kVisible);
+    }
+    for (int j = 0; j < kJumpButtons; ++j) {
+        m_btnJump[j].Create(kVisible, kJumpPlaces[j].rect, this, kJumpPlaces[j].id);
+        m_btnJump[j].LoadBitmaps(kJumpPlaces[j].normal, kJumpPlaces[j].pressed);
+    }
+    for (int i = 0; i < 2; ++i) {
+        createToggle(m_btnSplit[i], kSplitPlaces[i], kVisible);
+    }
     for (int c = 0; c < kChannelCount; ++c) {
-        m_pChannelBits[c] = nullptr;
+        const TogglePlace place{static_cast<UINT>(IDC_CHANNEL_FIRST + c),
+                                static_cast<UINT>(IDB_ARCHIVE_CHANNEL1_OFF + 2 * c),
+                                static_cast<UINT>(IDB_ARCHIVE_CHANNEL1_ON + 2 * c),
+                                Place(kChannelButtonX + kChannelButtonStep * c, kChannelButtonY,
+                                      kChannelButtonSize.cx, kChannelButtonSize.cy)};
+        createToggle(m_btnChannel[c], place, kVisible);
+        m_btnChannel[c].EnableWindow(TRUE);
+    }
+    CreateSpareControls();
+}
+
+// Controls of the window's layout that nothing uses: kept hidden so their ids stay taken.
+void CArchiveDlg::CreateSpareControls() {
+    const CRect none(0, 0, 0, 0);
+    m_btnZoom[0].Create("zp", WS_CHILD | WS_DISABLED, none, this, IDC_ZOOM_PLUS);
+    m_btnZoom[1].Create("zm", WS_CHILD | WS_DISABLED, none, this, IDC_ZOOM_MINUS);
+    m_btnRecSpare.Create("rec", WS_CHILD, none, this, IDC_REC_SPARE);
+    for (UINT id = IDC_CHANNEL_SPARE_FIRST; id <= IDC_CHANNEL_SPARE_LAST; ++id) {
+        m_stChannelSpare[id - IDC_CHANNEL_SPARE_FIRST].Create("", WS_CHILD | WS_DISABLED, none,
+                                                              this, id);
     }
 }
 
-void CArchiveDlg::ShowLinkStatus(int code) {
-    m_nLinkStatus = code;
+void CArchiveDlg::OnDestroy() {
+    if (m_hDrawDib != nullptr) {
+        DrawDibClose(m_hDrawDib);
+        m_hDrawDib = nullptr;
+    }
+    m_time.SetCalendar(nullptr);
+    if (m_pCalendar != nullptr) {
+        m_pCalendar->DestroyWindow();
+        delete m_pCalendar;
+        m_pCalendar = nullptr;
+    }
+    CDialog::OnDestroy();
+}
+
+void CArchiveDlg::OnClose() {
+    // The window lives as long as the view; closing it in archive mode means going back to the
+    // live monitor.
+    if (m_bArchiveActive) {
+        OnViewer();
+    }
 }
 
 void CArchiveDlg::PlaceWindow(BOOL bFullScreen) {
     const CSize screen = GetScreenSize();
-    CRect rect;
-    GetWindowRect(&rect);
     if (bFullScreen) {
-        MoveWindow(0, 0, rect.Width(), rect.Height(), TRUE);
+        MoveWindow(0, 0, kWidth, kHeight, TRUE);
     } else {
-        MoveWindow((screen.cx - rect.Width()) / 2, (screen.cy - rect.Height()) / 2, rect.Width(),
-                   rect.Height(), TRUE);
+        MoveWindow((screen.cx - kWidth) / 2, (screen.cy - kHeight) / 2, kWidth, kHeight, TRUE);
     }
+}
+
+void CArchiveDlg::ResetPictures() {
+    m_btnPlay[kIndexStop].SetCheck(TRUE);
+    for (int c = 0; c < kChannelCount; ++c) {
+        m_pChannelBits[c] = nullptr;
+    }
+    m_time.ResetRange();
+    Invalidate(TRUE);
+}
+
+BOOL CArchiveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    if ((id >= IDC_FAST_REVERSE && id <= IDC_FAST_FORWARD) || id == IDC_RECORD) {
+        OnImagePlay(id);
+        return TRUE;
+    }
+    if (id >= IDC_JUMP_BEGIN && id <= IDC_JUMP_END) {
+        OnJumpButton(id);
+        return TRUE;
+    }
+    if (id >= IDC_CHANNEL_FIRST && id <= IDC_CHANNEL_LAST) {
+        OnChannelButton(id);
+        return TRUE;
+    }
+    switch (id) {
+    case IDC_VIEWER:
+        OnViewer();
+        return TRUE;
+    case IDC_SAVE:
+        OnSave();
+        return TRUE;
+    case IDC_PRINT:
+        OnPrint();
+        return TRUE;
+    case IDC_EVENT:
+        OnEventButton();
+        return TRUE;
+    case IDC_SPLIT_SINGLE:
+    case IDC_SPLIT_QUAD:
+        OnSplitButton(id);
+        return TRUE;
+    default:
+        return CDialog::OnCommand(wParam, lParam);
+    }
+}
+
+void CArchiveDlg::OnLButtonDown(UINT, CPoint) {
+    if (m_pView != nullptr && !m_pView->m_bUseFullScreen) {
+        platform::StartWindowDrag(this);
+    }
+}
+
+// ---- playback control
+
+void CArchiveDlg::EnableFileButtons(BOOL bEnable) {
+    m_btnSave.EnableWindow(bEnable);
+    m_btnPrint.EnableWindow(bEnable);
+    m_btnEvent.EnableWindow(bEnable);
+}
+
+void CArchiveDlg::DisableFileButtons() {
+    g_nPlayPress = 0;
+    EnableFileButtons(FALSE);
+}
+
+void CArchiveDlg::LightPlayButton(int index) {
+    for (int k = 0; k < kPlayButtons; ++k) {
+        m_btnPlay[k].SetCheck(k == index);
+    }
+}
+
+void CArchiveDlg::SendPlayback(BOOL bWait) {
+    if (m_pLink != nullptr) {
+        m_pLink->SendCommand(SEND_PLAYBACK, bWait);
+    }
+}
+
+BOOL CArchiveDlg::FillRequestTimes() {
+    DWORD start = 0;
+    DWORD end = 0;
+    if (!m_time.FillRequestTimes(&start, &end)) {
+        return FALSE;
+    }
+    if (m_pLink != nullptr) {
+        m_pLink->m_dwPlayStart = start;
+        m_pLink->m_dwPlayEnd = end;
+    }
+    return TRUE;
+}
+
+void CArchiveDlg::StopPlayback() {
+    ShowLinkStatus(CTavorinView::kStatusEstablished);
+    if (m_pLink != nullptr) {
+        m_pLink->m_dwPlayControl = 0;
+    }
+    SendPlayback(FALSE);
+    m_btnPlay[kIndexStop].SetCheck(TRUE);
+    m_bPlaying = 0;
+    m_bReverse = 0;
+}
+
+int CArchiveDlg::OnImagePlay(UINT nID) {
+    const int k = static_cast<int>(nID - IDC_FAST_REVERSE);
+    ++g_nPlayPress;
+    EnableFileButtons(g_nPlayPress % 2 != 0);
+    if (k == kRecordIndex) {
+        if (m_bRecording) {
+            StopRecord("Kill timer(Press Record)\n");
+        } else {
+            StartRecord();
+        }
+    }
+    WriteTrace("ArchiveDlg@OnImagePlay => pressed idx %d  \n", k);
+    BYTE speed = m_pView != nullptr ? m_pView->m_byRequestSpeed : kDefaultSpeed;
+    if (k == kIndexReverse || k == kIndexForward) {
+        speed = kNormalSpeed;
+    }
+    if (k == kIndexStop) {
+        if (m_pLink != nullptr) {
+            m_pLink->m_byPlaySkip = 1;
+        }
+        if (m_bRecording) {
+            StopRecord("Kill timer(Press Stop)\n");
+        }
+        StopPlayback();
+        m_bRecording = FALSE;
+        m_btnRecord.SetCheck(FALSE);
+    } else {
+        BYTE action = PLAY_ACTION_START;
+        if (k != kRecordIndex) {
+            action = m_bPlaying == 1 ? PLAY_ACTION_CHANGE : PLAY_ACTION_START;
+            const bool reverse = k == kIndexFastReverse || k == kIndexReverse;
+            if (m_pLink != nullptr) {
+                m_pLink->m_dwPlayControl =
+                    MakePlayControl(reverse ? PLAY_REVERSE : PLAY_FORWARD, speed, action);
+            }
+            m_bPlaying = 1;
+            m_bReverse = reverse ? 1 : 0;
+        } else if (m_pLink != nullptr) {
+            action = PlayControlAction(m_pLink->m_dwPlayControl);
+        }
+        if (FillRequestTimes()) {
+            if (!m_time.IsRequestInRange(m_bReverse)) {
+                if (action == PLAY_ACTION_CHANGE) {
+                    StopPlayback();
+                }
+                ShowPlayResult(kResultInvalidDate);
+                return 0;
+            }
+            SendPlayback(TRUE);
+            ShowLinkStatus(CTavorinView::kStatusEstablished);
+            ShowSearchStatus("SEARCHING...");
+            m_bSearching = TRUE;
+            m_nSearchPictureCount = 0;
+        }
+        DrawRangeText();
+    }
+    if (m_pLink != nullptr) {
+        m_pLink->SetReconnectTimer(FALSE, FALSE);
+    }
+    LightPlayButton(k == kRecordIndex ? -1 : k);
+    if (k == kIndexStop) {
+        g_nPlayPress = 1;
+        EnableFileButtons(TRUE);
+    }
+    if (m_bPlaying == 0) {
+        m_btnPlay[kIndexStop].SetCheck(TRUE);
+        m_btnPlay[kIndexForward].SetCheck(FALSE);
+    }
+    if (nID == IDC_STOP) {
+        if (m_pLink != nullptr) {
+            m_pLink->m_byPlaySkip = 1;
+        }
+        return m_bAviSaving ? -1 : 0;
+    }
+    return 0;
+}
+
+void CArchiveDlg::PlayFromEvent(DWORD dwEventTime, BYTE channel, BOOL) {
+    if (m_bPlaying == 1) {
+        StopPlayback();
+        platform::MessageLoop::Instance().Block(kStopPauseMs);
+    }
+    if (channel != m_bySelChannel && m_bySelChannel != kAllChannels) {
+        m_btnSplit[0].SetCheck(TRUE);
+        m_bySelChannel = channel;
+        SetLayout(kLayoutSingle);
+    }
+    if (m_pLink != nullptr) {
+        m_pLink->m_dwPlayControl = MakePlayControl(PLAY_FORWARD, kEventSpeed, PLAY_ACTION_START);
+    }
+    m_bPlaying = 1;
+    m_bReverse = 0;
+    const int year = static_cast<int>(dwEventTime >> 26 & 0x3F) + kEventBaseYear;
+    const int month = static_cast<int>(dwEventTime >> 22 & 0x0F);
+    const int day = static_cast<int>(dwEventTime >> 17 & 0x1F);
+    const int hour = static_cast<int>(dwEventTime >> 12 & 0x1F);
+    const int minute = static_cast<int>(dwEventTime >> 6 & 0x3F);
+    const int second = static_cast<int>(dwEventTime & 0x3F);
+    TRACE("tmp date: %x -> %04d-%02d-%02d %02d:%02d:%02d\r\n", dwEventTime, year, month, day, hour,
+          minute, second);
+    m_time.m_dtRequest = COleDateTime(year, month, day, hour, minute, second);
+    if (m_pLink != nullptr) {
+        if (m_pLink->m_nVerifyVersionInfo == DVR_VERSION_1) {
+            // Such recorders count seconds since 1970: the event's moment is converted too.
+            m_pLink->m_dwPlayStart = CArchiveTime::MakeTime(year, month, day, hour, minute, second);
+            m_pLink->m_dwPlayEnd = MakeTimeOf(m_time.m_dtEnd);
+        } else {
+            m_pLink->m_dwPlayStart = CArchiveTime::PackDate(m_time.m_dtRequest);
+            m_pLink->m_dwPlayEnd = CArchiveTime::PackTime(m_time.m_dtRequest);
+        }
+    }
+    SendPlayback(TRUE);
+    ShowLinkStatus(CTavorinView::kStatusEstablished);
+    DrawRangeText();
+    if (m_pLink != nullptr) {
+        m_pLink->SetReconnectTimer(FALSE, FALSE);
+    }
+    LightPlayButton(kIndexForward);
+}
+
+void CArchiveDlg::ShowPlayResult(BYTE result) {
+    const char* text = "";
+    switch (result) {
+    case kResultError:
+        text = "## ERROR ##";
+        break;
+    case kResultNoImage:
+        text = "# No Search Image #";
+        break;
+    case kResultPlayEnd:
+        text = "## Play End ##";
+        break;
+    case kResultInvalidDate:
+        text = "## Invalid Date ##";
+        break;
+    default:
+        break;
+    }
+    DrawStatusText(kPlayResultRect, text, DT_LEFT, TRUE);
+    if (m_pLink != nullptr) {
+        m_pLink->SetResponseTimer(FALSE);
+        WriteTrace("5 false\r\n");
+    }
+    m_bPlaying = 0;
+    m_bReverse = 0;
+    LightPlayButton(kIndexStop);
+}
+
+// ---- closing
+
+void CArchiveDlg::OnViewer() {
+    if (OnImagePlay(IDC_STOP) == -1) {
+        MessageBox(this, kSavingRefusal, kCaption, MB_OK);
+        return;
+    }
+    platform::MessageLoop::Instance().Block(kStopPauseMs);
+    CloseEventList();
+    if (m_pView != nullptr) {
+        m_pView->ShowArchive(FALSE);
+    } else if (AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != nullptr) {
+        AfxGetApp()->m_pMainWnd->PostMessage(WM_CLOSE);
+    }
+    m_bAviSaving = FALSE;
 }

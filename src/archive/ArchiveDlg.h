@@ -1,64 +1,218 @@
 #pragma once
-// The archive window: search and playback of the recorder's recordings. Shown in place of the
-// main frame while the application is in archive mode.
+// The archive window: search and playback of the recorder's recordings, one channel or all
+// four. Shown in place of the main frame while the application is in archive mode, hidden
+// otherwise. Its implementation is cut by subject: window, buttons and playback control
+// (ArchiveDlg.cpp), the display (ArchiveDlgDisplay.cpp), snapshots and printing
+// (ArchiveDlgSnapshot.cpp), AVI recording (ArchiveDlgRecord.cpp) and the event list
+// (ArchiveDlgEvent.cpp).
 
+#include "archive/ArchiveTime.h"
+#include "archive/ArchiveTimeHost.h"
+#include "controls/StaticButton.h"
+#include "controls/ZipSliderCtl.h"
+#include "platform/BitmapButton.h"
+#include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
+#include "platform/DrawDib.h"
+#include "platform/Static.h"
 
 #include <string>
 
 class CTavorinView;
 class CRemoteControl;
+class CEventDlg;
+class CCalWnd;
 
-class CArchiveDlg : public CDialog {
+// Presses of the playback and record keys; odd counts enable the save, print and event keys.
+extern int g_nPlayPress;
+
+class CArchiveDlg : public CDialog, public CArchiveTimeHost {
 public:
     static constexpr UINT IDD = 178;
     static constexpr int kChannelCount = 4;
     static constexpr BYTE kAllChannels = 255;
+    static constexpr int kPlayButtons = 5;
+    static constexpr int kJumpButtons = 4;
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 768;
+    static constexpr CRect kPictureArea{14, 19, 754, 579};
+    static constexpr const char* kLogoFile = "blogo.bmp";
+
+    // Layout words: panes in the high byte, layout key in the low byte.
+    static constexpr WORD kLayoutSingle = 0x0100;
+    static constexpr WORD kLayoutQuad = 0x0401;
+
+    // Control ids.
+    static constexpr UINT IDC_VIEWER = 1049;
+    static constexpr UINT IDC_SAVE = 1050;
+    static constexpr UINT IDC_PRINT = 1051;
+    static constexpr UINT IDC_EVENT = 1052;
+    static constexpr UINT IDC_ZOOM_PLUS = 1053;
+    static constexpr UINT IDC_ZOOM_MINUS = 1054;
+    static constexpr UINT IDC_SPLIT_SINGLE = 1057;
+    static constexpr UINT IDC_SPLIT_QUAD = 1058;
+    static constexpr UINT IDC_CHANNEL_FIRST = 1059;
+    static constexpr UINT IDC_CHANNEL_LAST = 1062;
+    static constexpr UINT IDC_CHANNEL_SPARE_FIRST = 1063;
+    static constexpr UINT IDC_CHANNEL_SPARE_LAST = 1074;
+    static constexpr UINT IDC_FAST_REVERSE = 1075;
+    static constexpr UINT IDC_REVERSE = 1076;
+    static constexpr UINT IDC_STOP = 1077;
+    static constexpr UINT IDC_FORWARD = 1078;
+    static constexpr UINT IDC_FAST_FORWARD = 1079;
+    static constexpr UINT IDC_JUMP_BEGIN = 1080;
+    static constexpr UINT IDC_HOUR_BACK = 1081;
+    static constexpr UINT IDC_HOUR_FORWARD = 1082;
+    static constexpr UINT IDC_JUMP_END = 1083;
+    static constexpr UINT IDC_ACTIVITY = 1084;
+    static constexpr UINT IDC_TIME_SLIDER = 1085;
+    static constexpr UINT IDC_REC_SPARE = 1087;
+    static constexpr UINT IDC_RECORD = 1106;
+    // The AVI segment timer.
+    static constexpr UINT kTimerSegment = 31;
+    // Index of the record key in the playback handler.
+    static constexpr int kRecordIndex = static_cast<int>(IDC_RECORD - IDC_FAST_REVERSE);
+
+    // Codes of ShowPlayResult.
+    static constexpr BYTE kResultError = 0;
+    static constexpr BYTE kResultNoImage = 2;
+    static constexpr BYTE kResultPlayEnd = 3;
+    static constexpr BYTE kResultInvalidDate = 4;
 
     CArchiveDlg();
     ~CArchiveDlg() override;
 
-    // Creates the hidden window and ties it to the view and the link.
+    // Creates the hidden window and ties it to the view and the link; FALSE when the window
+    // cannot be created.
     BOOL Create(CTavorinView* pView, CRemoteControl* pLink);
+    // Full screen: the window covers the screen from its corner; windowed: centred.
+    void PlaceWindow(BOOL bFullScreen);
+    // Start of archive mode: Stop lit, no pictures.
+    void ResetPictures();
+
+    // Playback keys 1075 to 1079 and the record key 1106. -1 when Stop is pressed while an AVI
+    // file is being written, else 0.
+    int OnImagePlay(UINT nID);
+    // A double click in the event list: plays the event's channel from its moment.
+    void PlayFromEvent(DWORD dwEventTime, BYTE channel, BOOL bFlag);
+    // The event list asks the recorder again: the file keys wait for the next playback.
+    void DisableFileButtons();
 
     // Called by the link.
-    void SetArchiveRange(DWORD startDate, DWORD startTime, DWORD endDate, DWORD endTime);
-    void DrawChannel(int channel, CDC* pDC);
+    void SetArchiveRange(DWORD w1, DWORD w2, DWORD w3, DWORD w4);
     void ShowFoundTime(DWORD dateWord, DWORD timeWord);
-    void ShowPosition(DWORD calendarTime, int flag, const SYSTEMTIME& request);
+    void ShowPosition(DWORD calendarTime, int flag, const COleDateTime& moment);
     void ShowPlayResult(BYTE result);
     void ShowSearchStatus(const std::string& text);
     void OnEventFileStored();
     void ToggleActivity();
 
-    // Called by the view.
-    void ResetPictures();
+    // Status line of the window.
     void ShowLinkStatus(int code);
-    // Full screen: the window covers the screen from its corner; windowed: centred.
-    void PlaceWindow(BOOL bFullScreen);
+    void ShowRecordStatus(const std::string& text);
+
+    // Display.
+    void SetLayout(WORD wLayout);
+    // Virtual: the benchmark counts what the link asks of the window.
+    virtual void DrawChannel(int channel, CDC* pDC);
+    void DrawTimeText(DWORD dwTime, CDC* pDC);
+    void DrawTimeText(DWORD dwTime) override;
+    void InvalidateTimeView() override;
+    void DrawRangeText();
+    void DrawPictureTime(CDC* pDC);
+    void DrawLogo(CDC* pDC);
+    void DrawAll(CDC* pDC);
+    // The last picture's moment, "YYYY-MM-DD hh-mm-ss"; also names snapshot and AVI files.
+    std::string GetPictureTimeText() const;
+
+    // Snapshot and print keys.
+    void OnSave();
+    void OnPrint();
+    // The event key: the recorder's event log in a list.
+    void OnEventButton();
+    // Closes the event list when it is open.
+    void CloseEventList();
+
+    // AVI recording, started and stopped by the record key and by every stop path.
+    void StartRecord();
+    void StopRecord(const char* reason);
 
     CTavorinView* m_pView = nullptr;
     CRemoteControl* m_pLink = nullptr;
-    SYSTEMTIME m_dtRequest{};
+    CEventDlg* m_pEventDlg = nullptr;
+
+    CCalWnd* m_pCalendar = nullptr;
+    // The recorded range, the request moment, the picture time, the slider's time of day.
+    CArchiveTime m_time;
+
     BYTE m_bPlaying = 0;
     BYTE m_bReverse = 0;
     BYTE m_bySelChannel = kAllChannels;
     BOOL m_bSearching = FALSE;
     int m_nSearchPictureCount = 0;
     BOOL m_bArchiveActive = FALSE;
+
+    // AVI recording state.
     BOOL m_bRecording = FALSE;
+    BOOL m_bNewPicture = FALSE;
+    BOOL m_bAviSaving = FALSE;
+
+    // Per-channel pictures, borrowed from the link's holders, and the drawing state.
     const BYTE* m_pChannelBits[kChannelCount] = {};
     BITMAPINFOHEADER m_bihChannel[kChannelCount] = {};
     BYTE m_byEvenField[kChannelCount] = {};
+    CRect m_rcCell[kChannelCount];
+    CRect m_rcPicture;
+    HDRAWDIB m_hDrawDib = nullptr;
+    CBitmap m_bmpSkin;
+    CBitmap m_hLogo;
 
-    // What the recorder last reported, until the archive display shows it.
-    DWORD m_dwRange[4] = {};
-    DWORD m_dwFoundDate = 0;
-    DWORD m_dwFoundTime = 0;
-    BYTE m_byPlayResult = 0;
-    std::string m_strSearchStatus;
-    BOOL m_bActivityOn = FALSE;
-    int m_nEventFilesStored = 0;
-    int m_nLinkStatus = 0;
+    CBitmapButton m_btnViewer;
+    CBitmapButton m_btnSave;
+    CBitmapButton m_btnPrint;
+    CBitmapButton m_btnEvent;
+    CBitmapButton m_btnJump[kJumpButtons];
+    CStaticButton m_btnPlay[kPlayButtons];
+    CStaticButton m_btnRecord;
+    CStaticButton m_btnSplit[2];
+    CStaticButton m_btnChannel[kChannelCount];
+    CStaticButton m_btnActivity;
+    CZipSliderCtl m_sliderTime;
+
+protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnClose() override;
+
+private:
+    void CreateControls();
+    void CreateSpareControls();
+    void CreateCalendar();
+    void OnViewer();
+    void OnSplitButton(UINT nID);
+    void OnChannelButton(UINT nID);
+    void OnJumpButton(UINT nID);
+    // Sends the playback request and switches the link's reconnection off meanwhile.
+    void SendPlayback(BOOL bWait);
+    // Sends a stop request and marks playback stopped with Stop lit.
+    void StopPlayback();
+    // Fills the link's request words from the calendar's day and the slider's time; FALSE
+    // without a calendar.
+    BOOL FillRequestTimes();
+    void LightPlayButton(int index);
+    void EnableFileButtons(BOOL bEnable);
+    void DrawStatusText(const CRect& rect, const std::string& text, UINT format, BOOL bFill);
+    CFont* SmallFont() const;
+
+    static constexpr CRect kPlayResultRect{840, 380, 955, 400};
+
+    CButton m_btnZoom[2];
+    CButton m_btnRecSpare;
+    CStatic m_stChannelSpare[IDC_CHANNEL_SPARE_LAST - IDC_CHANNEL_SPARE_FIRST + 1];
 };

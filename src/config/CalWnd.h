@@ -95,7 +95,8 @@ private:
     void DrawHeader(CDC* pDC);
     void DeleteCells();
 
-    std::map<std::int64_t, std::string> m_mapNotes;
+    // Notes by the day's distance from the zero moment.
+    std::map<COleDateTimeSpan, std::string> m_mapNotes;
     std::vector<CCalBtn*> m_listCells;
     CRect m_rcLine;
     BOOL m_bShowMonthSpin = TRUE;

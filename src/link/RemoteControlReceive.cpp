@@ -238,7 +238,7 @@ int CRemoteControl::OnRecorderReply(const DVR_PACKET_HEADER& header) {
         if (m_nVerifyVersionInfo == DVR_VERSION_1) {
             if (showing) {
                 m_pArchiveDlg->ShowPosition(RecorderCalendarTime(payload), 0,
-                                            m_pArchiveDlg->m_dtRequest);
+                                            m_pArchiveDlg->m_time.m_dtRequest);
             }
         } else if (showing) {
             m_pArchiveDlg->ShowFoundTime(PayloadWord(payload, 0), PayloadWord(payload, 1));

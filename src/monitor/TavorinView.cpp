@@ -656,8 +656,11 @@ void CTavorinView::OnSetting() {
 }
 
 void CTavorinView::ShowArchive(BOOL bShow) {
-    if (m_pRemoteControl == nullptr || m_pArchiveDlg == nullptr ||
-        (m_byConnectState != kStateConnected && m_byConnectState != kStateConnecting)) {
+    const bool linked = m_pRemoteControl != nullptr && (m_byConnectState == kStateConnected ||
+                                                        m_byConnectState == kStateConnecting);
+    // Entering needs a connection; leaving never does, or a dropped recorder would strand the
+    // operator in the archive window.
+    if (m_pArchiveDlg == nullptr || (bShow && !linked)) {
         return;
     }
     m_pArchiveDlg->m_bArchiveActive = bShow;
@@ -678,7 +681,9 @@ void CTavorinView::ShowArchive(BOOL bShow) {
         m_pRemoteControl->m_byPlaySkip = 1;
     } else {
         SetFullScreen(m_bUseFullScreen, FALSE);
-        m_pRemoteControl->SendCommand(SEND_LIVE, TRUE);
+        if (linked) {
+            m_pRemoteControl->SendCommand(SEND_LIVE, TRUE);
+        }
     }
 }
 

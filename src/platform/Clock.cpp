@@ -1,9 +1,19 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
+
+// The zone the process started with, read once before any test pins another.
+const std::optional<std::string>& StartZone() {
+    static const std::optional<std::string> zone = [] {
+        const char* tz = std::getenv("TZ");
+        return tz != nullptr ? std::optional<std::string>(tz) : std::nullopt;
+    }();
+    return zone;
+}
 
 std::optional<SYSTEMTIME>& Pinned() {
     static std::optional<SYSTEMTIME> pinned;
@@ -62,6 +72,17 @@ SYSTEMTIME CalendarTimeToLocal(std::int64_t calendarTime) {
 
 void PinLocalTime(std::optional<SYSTEMTIME> pinned) {
     Pinned() = pinned;
+}
+
+void PinTimeZone(std::optional<std::string> rule) {
+    StartZone();
+    const std::optional<std::string>& zone = rule ? rule : StartZone();
+    if (zone) {
+        setenv("TZ", zone->c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 } // namespace platform

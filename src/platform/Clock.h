@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct SYSTEMTIME {
     WORD wYear = 0;
@@ -29,5 +30,9 @@ SYSTEMTIME CalendarTimeToLocal(std::int64_t calendarTime);
 
 // Tests pin the local "now"; an empty value returns to the real clock.
 void PinLocalTime(std::optional<SYSTEMTIME> pinned);
+
+// Tests pin the local time zone (a TZ rule such as "CET-1CEST,M3.5.0,M10.5.0/3"); an empty value
+// returns to the zone the process started with.
+void PinTimeZone(std::optional<std::string> rule);
 
 } // namespace platform

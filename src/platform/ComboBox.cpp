@@ -141,3 +141,17 @@ void CComboBox::ClickItem(int nIndex) {
     combo->setCurrentIndex(nIndex);
     emit combo->activated(nIndex);
 }
+
+BOOL CComboBox::SetMinVisibleItems(int nMinItems) {
+    QComboBox* combo = ComboOf(this);
+    if (combo == nullptr || nMinItems < 1) {
+        return FALSE;
+    }
+    combo->setMaxVisibleItems(nMinItems);
+    return TRUE;
+}
+
+int CComboBox::GetMinVisibleItems() const {
+    const QComboBox* combo = ComboOf(this);
+    return combo != nullptr ? combo->maxVisibleItems() : 0;
+}

@@ -5,11 +5,11 @@
 #include "platform/DialogTemplate.h"
 #include "platform/MessageLoop.h"
 #include "platform/Surface.h"
+#include "platform/WindowImage.h"
 
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
@@ -333,9 +333,5 @@ void CDialog::OnPaint() {
 }
 
 BOOL CDialog::SaveImage(const std::string& path) {
-    if (Widget() == nullptr) {
-        return FALSE;
-    }
-    platform::MessageLoop::Instance().ProcessPending();
-    return Widget()->grab().save(QString::fromStdString(path), "PNG") ? TRUE : FALSE;
+    return platform::SaveWindowImage(this, path);
 }

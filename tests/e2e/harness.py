@@ -236,6 +236,68 @@ class Picture:
                 for r in range(rows) for c in range(columns)]
 
 
+# The main view's key that opens the archive window.
+ARCHIVE = (490, 564, 21, 18)
+
+# The archive window's controls and fields: left, top, width, height in its client pixels.
+VIEWER = (928, 689, 67, 66)
+PLAY_KEYS = {"fast reverse": (846, 428, 66, 45), "reverse": (833, 481, 52, 36),
+             "stop": (884, 482, 52, 36), "forward": (935, 481, 52, 36),
+             "fast forward": (911, 428, 66, 45)}
+JUMP_BEGIN = (821, 531, 43, 38)
+ARCHIVE_SPLIT_SINGLE = (761, 460, 36, 31)
+ARCHIVE_SPLIT_QUAD = (761, 500, 36, 31)
+ARCHIVE_CHANNEL_BUTTONS = [(192 + 112 * i, 720, 28, 31) for i in range(4)]
+TIME_SLIDER = (93, 616, 513, 23)
+# The cells, their one-pixel frames excluded; the first ones lie under the picture time.
+ARCHIVE_QUAD_CELLS = [(15, 40, 363, 255), (380, 40, 363, 255), (15, 297, 363, 275),
+                      (380, 297, 363, 275)]
+ARCHIVE_SINGLE_CELL = (15, 40, 728, 533)
+PICTURE_TIME = (310, 22, 225, 16)
+PLAY_RESULT = (840, 380, 115, 20)
+RANGE_TEXT = (866, 255, 128, 30)
+SLIDER_TIME = (620, 615, 54, 20)
+# The calendar's top-left corner and its day cells: seven columns from Sunday, six rows.
+CALENDAR = (805, 55)
+CALENDAR_CELL = (25, 18)
+CALENDAR_CELLS_TOP = 50
+
+
+class ArchiveWindow:
+    """The archive window where it shows on the screen; its rectangles are handed to Picture
+    as rectangles of the view, shifted."""
+
+    def __init__(self, session, window):
+        self.session = session
+        self.x, self.y, self.width, self.height = session.window_geometry(window)
+
+    def rect(self, rect):
+        left, top, width, height = rect
+        return left + self.x - VIEW_X, top + self.y - VIEW_Y, width, height
+
+    def click(self, rect):
+        self.session.click_view(self.rect(rect))
+
+    def click_at(self, x, y):
+        self.session.click(self.x + x, self.y + y)
+
+    def click_day(self, day):
+        """A day of the month the calendar shows; its grid starts on the Sunday before the
+        1st (a whole week before when the 1st is a Sunday)."""
+        first = day.replace(day=1)
+        lead = (first.isoweekday() % 7) or 7
+        cell = lead + day.day - 1
+        column, row = cell % 7, cell // 7
+        width, height = CALENDAR_CELL
+        self.click_at(CALENDAR[0] + column * width + width // 2,
+                      CALENDAR[1] + CALENDAR_CELLS_TOP + row * height + height // 2)
+
+    def click_time(self, fraction):
+        """The time slider clicked at a fraction of its length."""
+        left, top, width, height = TIME_SLIDER
+        self.click_at(left + round(width * fraction), top + height // 2)
+
+
 def wait_until(predicate, timeout=20, step=0.1):
     deadline = time.time() + timeout
     while time.time() < deadline:

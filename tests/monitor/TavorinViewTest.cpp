@@ -297,16 +297,22 @@ TEST_F(ViewTest, PtzPadIsInactiveWhileRotating) {
     EXPECT_EQ(view.m_byPtzCamera, 0);
 }
 
-TEST_F(ViewTest, ReturningFromTheArchiveDoesNothingOnceTheConnectionDropped) {
+TEST_F(ViewTest, ReturningFromTheArchiveWorksOnceTheConnectionDropped) {
     frame.ShowWindow(SW_SHOW);
     LogIn();
     view.ShowArchive(TRUE);
     EXPECT_TRUE(archive->m_bArchiveActive);
     EXPECT_FALSE(frame.IsWindowVisible());
+    EXPECT_TRUE(archive->IsWindowVisible());
     view.Disconnect();
     view.ShowArchive(FALSE);
-    EXPECT_TRUE(archive->m_bArchiveActive);
-    EXPECT_FALSE(frame.IsWindowVisible());
+    EXPECT_FALSE(archive->m_bArchiveActive);
+    EXPECT_TRUE(frame.IsWindowVisible());
+    EXPECT_FALSE(archive->IsWindowVisible());
+    // Without a connection the archive cannot be entered.
+    view.ShowArchive(TRUE);
+    EXPECT_FALSE(archive->m_bArchiveActive);
+    EXPECT_TRUE(frame.IsWindowVisible());
 }
 
 } // namespace

@@ -75,6 +75,12 @@ void SendKey(CWnd& wnd, QEvent::Type type, UINT vk, Qt::KeyboardModifiers modifi
 
 } // namespace
 
+void Leave(CWnd& wnd) {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(&WidgetOf(wnd), &event);
+    Settle();
+}
+
 void Press(CWnd& wnd, CPoint point) {
     QTest::mousePress(&WidgetOf(wnd), Qt::LeftButton, Qt::NoModifier, At(point));
     Settle();

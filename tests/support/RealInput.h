@@ -16,6 +16,8 @@ void Release(CWnd& wnd, CPoint point);
 void Move(CWnd& wnd, CPoint point);
 void Click(CWnd& wnd, CPoint point);
 void DoubleClick(CWnd& wnd, CPoint point);
+// The pointer leaves wnd.
+void Leave(CWnd& wnd);
 
 // Keys by virtual key code (a letter or digit is its capital character code), sent to the
 // widget that has the keyboard focus in wnd's top-level window, or to wnd when none has.

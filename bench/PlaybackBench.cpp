@@ -1,0 +1,138 @@
+// Archive playback at full speed: the recorder simulator plays its archive forward, four
+// channels of 704x240 pictures as fast as the connection takes them, and the archive window
+// receives, decodes and draws all four cells under the real event loop, the picture time with
+// every picture. Compared with tjDecompress2 of the same pictures in the same run. Prints
+// "ratio playback-vs-raw <value>" (TAVORIN_BENCH_SECONDS sets the run's length).
+#include "archive/ArchiveDlg.h"
+#include "dvrsim/DvrSimulator.h"
+#include "link/RemoteControl.h"
+#include "monitor/TavorinView.h"
+#include "platform/AppEnvironment.h"
+#include "res/SkinResources.h"
+#include "support/StreamBench.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kWidth = 704;
+constexpr int kHeight = 240;
+constexpr int kQuality = 80; // the simulator's default
+constexpr int kLoginMs = 1000;
+constexpr int kWarmUpMs = 1000;
+constexpr UINT kTimerPlay = 1;
+constexpr UINT kTimerWarmUp = 2;
+constexpr UINT kTimerEnd = 3;
+
+using Clock = std::chrono::steady_clock;
+
+class CountingArchive : public CArchiveDlg {
+public:
+    long drawn = 0;
+    void DrawChannel(int channel, CDC* pDC) override {
+        if (pDC == nullptr) {
+            ++drawn;
+        }
+        CArchiveDlg::DrawChannel(channel, pDC);
+    }
+};
+
+// A view whose archive window counts what it draws.
+class CountingView : public CTavorinView {
+public:
+    CountingArchive* archive = nullptr;
+    void OnInitialUpdate() override {
+        archive = new CountingArchive;
+        m_pArchiveDlg = archive;
+        CTavorinView::OnInitialUpdate();
+        archive->Create(this, m_pRemoteControl);
+    }
+};
+
+// Opens the archive and starts playback from the first recorded moment, then ends the warm-up
+// and the run.
+class Stopwatch : public CWnd {
+public:
+    explicit Stopwatch(CountingView& view) : m_view(view) {}
+    long startCount = 0;
+    double startCpu = 0;
+    Clock::time_point startTime;
+
+protected:
+    void OnTimer(UINT id) override {
+        KillTimer(id);
+        CountingArchive& archive = *m_view.archive;
+        if (id == kTimerPlay) {
+            m_view.ShowArchive(TRUE);
+            archive.SendMessage(WM_COMMAND, MAKEWPARAM(CArchiveDlg::IDC_JUMP_BEGIN, BN_CLICKED));
+            archive.OnImagePlay(CArchiveDlg::IDC_FORWARD);
+        } else if (id == kTimerWarmUp) {
+            startCount = archive.drawn;
+            startCpu = CpuSeconds();
+            startTime = Clock::now();
+        } else {
+            platform::AppEnvironment::Quit(0);
+        }
+    }
+
+private:
+    CountingView& m_view;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* secondsText = std::getenv("TAVORIN_BENCH_SECONDS");
+    const int seconds = secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 6;
+    const double raw = RawDecodeRate(kWidth, kHeight, kQuality);
+
+    DvrSimOptions options;
+    options.nPort = 0;
+    options.nFps = 0;
+    options.bQuiet = true;
+    DvrSimulator simulator(options);
+    if (!simulator.Start()) {
+        std::fprintf(stderr, "simulator: %s\n", simulator.Error().c_str());
+        return 1;
+    }
+
+    platform::AppEnvironment environment(argc, argv);
+    RegisterSkinResources();
+    {
+        CWnd frame;
+        frame.Create(WS_POPUP | WS_VISIBLE, CRect(0, 0, 802, 602), nullptr, 0, "Tavorin");
+        CountingView view;
+        view.CreateView(&frame, 1);
+        std::strcpy(view.m_szHostIP, "127.0.0.1");
+        std::strcpy(view.m_szUserID, "admin");
+        std::strcpy(view.m_szPassword, "1");
+        view.m_nHostPort = simulator.Port();
+        view.m_byConnectState = CTavorinView::kStateConnecting;
+        view.m_pRemoteControl->Connect(view.m_szHostIP, view.m_nHostPort);
+        Stopwatch stopwatch(view);
+        stopwatch.Create(WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);
+        stopwatch.SetTimer(kTimerPlay, kLoginMs);
+        stopwatch.SetTimer(kTimerWarmUp, kLoginMs + kWarmUpMs);
+        stopwatch.SetTimer(kTimerEnd, static_cast<UINT>(kLoginMs + kWarmUpMs + seconds * 1000));
+        environment.Exec();
+
+        const double elapsed =
+            std::chrono::duration<double>(Clock::now() - stopwatch.startTime).count();
+        const long pictures = view.archive->drawn - stopwatch.startCount;
+        const double rate = elapsed > 0 ? static_cast<double>(pictures) / elapsed : 0;
+        const double cpu = CpuSeconds() - stopwatch.startCpu;
+        std::printf("raw pictures/s %.0f\n", raw);
+        std::printf("playback pictures/s %.0f over %.1f s (%ld pictures, four cells)\n", rate,
+                    elapsed, pictures);
+        std::printf("client CPU per playback picture %.3f ms\n",
+                    pictures > 0 ? cpu * 1000.0 / static_cast<double>(pictures) : 0.0);
+        std::printf("ratio playback-vs-raw %.3f\n", raw > 0 ? rate / raw : 0.0);
+        view.m_pRemoteControl->Disconnect(TRUE);
+    }
+    simulator.Stop();
+    return 0;
+}

@@ -1,0 +1,334 @@
+// The archive window's display: layout and cells, pictures, time texts, logo, status line.
+#include "archive/ArchiveDlg.h"
+
+#include "app/Debug.h"
+#include "link/RemoteControl.h"
+#include "monitor/TavorinView.h"
+#include "res/Resource.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// Cell arithmetic of the picture area.
+constexpr int kCellAreaWidth = 730;
+constexpr int kCellAreaHeight = 555;
+constexpr int kCellLeft = 15;
+constexpr int kCellTop = 20;
+constexpr int kCellRightInset = 13;
+constexpr int kCellBottomInset = 18;
+
+// Picture crop: recorder pictures carry marks and blanking at their top and left edges.
+constexpr int kFieldLines = 240;
+constexpr CPoint kFieldCrop{9, 8};
+constexpr CPoint kFrameCrop{14, 12};
+
+constexpr CRect kPictureTimeRect{310, 22, 535, 38};
+constexpr CRect kSliderTimeRect{620, 615, 674, 635};
+constexpr CRect kRequestTimeRect{788, 355, 998, 370};
+constexpr int kRangeRowTops[3] = {255, 265, 275};
+constexpr int kRangeRowHeight = 10;
+constexpr int kRangeLabelLeft = 800;
+constexpr int kRangeLabelRight = 974;
+constexpr int kRangeValueLeft = 866;
+constexpr int kRangeValueRight = 994;
+constexpr CPoint kLogoPos{840, 75};
+constexpr CSize kLogoSize{165, 65};
+
+constexpr CRect kLinkStatusRect{800, 380, 955, 400};
+constexpr CRect kSearchStatusRect{860, 380, 955, 400};
+constexpr CRect kRecordStatusRect{860, 380, 935, 400};
+constexpr int kSearchBlanks = 25;
+constexpr int kRecordBlanks = 18;
+
+std::string DateTimeText(const COleDateTime& t) {
+    char text[40];
+    std::snprintf(text, sizeof(text), "%04d/%02d/%02d  %02d:%02d:%02d", t.GetYear(), t.GetMonth(),
+                  t.GetDay(), t.GetHour(), t.GetMinute(), t.GetSecond());
+    return text;
+}
+
+} // namespace
+
+CFont* CArchiveDlg::SmallFont() const {
+    return m_pView != nullptr ? &m_pView->m_fontSmall : nullptr;
+}
+
+// ---- layout
+
+void CArchiveDlg::SetLayout(WORD wLayout) {
+    const bool single = wLayout == kLayoutSingle;
+    if (single && m_bySelChannel >= kChannelCount) {
+        m_bySelChannel = 0;
+    }
+    m_btnSplit[0].SetCheck(single);
+    m_btnSplit[1].SetCheck(!single);
+    for (int c = 0; c < kChannelCount; ++c) {
+        m_btnChannel[c].SetCheck(!single || c == m_bySelChannel);
+        m_btnChannel[c].EnableWindow(single);
+    }
+    if (!single) {
+        m_bySelChannel = kAllChannels;
+    }
+    const int n = single ? 1 : 2;
+    const int cw = kCellAreaWidth / n;
+    const int ch = kCellAreaHeight / n;
+    for (CRect& cell : m_rcCell) {
+        cell.SetRectEmpty();
+    }
+    for (int k = 0; k < n * n; ++k) {
+        const int col = k % n;
+        const int row = k / n;
+        const CRect cell(cw * col + kCellLeft, ch * row + kCellTop,
+                         cw * (col + 1) + kCellRightInset, ch * (row + 1) + kCellBottomInset);
+        m_rcCell[single ? m_bySelChannel : k] = cell;
+    }
+    if (m_bArchiveActive && m_bPlaying == 1 && m_pLink != nullptr) {
+        SendPlayback(TRUE);
+    }
+    InvalidateRect(&m_rcPicture, TRUE);
+}
+
+void CArchiveDlg::OnSplitButton(UINT nID) {
+    const bool quadShown = m_bySelChannel == kAllChannels;
+    if (nID == IDC_SPLIT_SINGLE) {
+        if (quadShown) {
+            m_bySelChannel = 0;
+            SetLayout(kLayoutSingle);
+        } else {
+            m_btnSplit[0].SetCheck(TRUE);
+        }
+    } else if (quadShown) {
+        m_btnSplit[1].SetCheck(TRUE);
+    } else {
+        SetLayout(kLayoutQuad);
+    }
+}
+
+void CArchiveDlg::OnChannelButton(UINT nID) {
+    const int c = static_cast<int>(nID - IDC_CHANNEL_FIRST);
+    if (c == m_bySelChannel) {
+        m_btnChannel[c].SetCheck(TRUE);
+        return;
+    }
+    m_bySelChannel = static_cast<BYTE>(c);
+    SetLayout(kLayoutSingle);
+}
+
+// ---- pictures
+
+void CArchiveDlg::DrawChannel(int channel, CDC* pDC) {
+    if (channel < 0 || channel >= kChannelCount) {
+        return;
+    }
+    CClientDC clientDC(this);
+    CDC* dc = pDC != nullptr ? pDC : &clientDC;
+    const CRect& cell = m_rcCell[channel];
+    if (dc->IsValid() && m_hDrawDib != nullptr && m_pChannelBits[channel] != nullptr &&
+        !cell.IsRectEmpty()) {
+        const BITMAPINFOHEADER& bih = m_bihChannel[channel];
+        const CPoint crop = bih.biHeight == kFieldLines ? kFieldCrop : kFrameCrop;
+        const int srcHeight = bih.biHeight - crop.y - 1;
+        const int srcWidth = bih.biWidth - crop.x;
+        // Odd fields sit one line lower.
+        const int srcTop = m_byEvenField[channel] == 0 ? crop.y + 1 : crop.y;
+        DrawDibDraw(m_hDrawDib, dc, cell.left, cell.top, cell.Width(), cell.Height(), &bih,
+                    m_pChannelBits[channel], crop.x, srcTop, srcWidth, srcHeight, DDF_NOTKEYFRAME);
+        if (m_bRecording && !m_bNewPicture) {
+            m_bNewPicture = TRUE;
+        }
+        if (m_pView != nullptr) {
+            m_pView->DrawPaneFrame(dc, cell);
+            DrawPictureTime(dc);
+        }
+    }
+    if (m_pLink != nullptr && m_pLink->CaptureLogOn()) {
+        char line[32];
+        const int n = std::snprintf(line, sizeof(line), "[ARCHIVE] Channel:%d", channel);
+        m_pLink->WriteCaptureLog(line, n);
+    }
+}
+
+void CArchiveDlg::DrawPictureTime(CDC* pDC) {
+    CFont* old = m_pView != nullptr ? pDC->SelectObject(&m_pView->m_fontLarge) : nullptr;
+    pDC->SetBkColor(kWhite);
+    pDC->SetTextColor(kRed);
+    pDC->SetBkMode(OPAQUE);
+    CRect rect = kPictureTimeRect;
+    pDC->DrawText(GetPictureTimeText(), &rect, DT_LEFT | DT_SINGLELINE);
+    if (old != nullptr) {
+        pDC->SelectObject(old);
+    }
+}
+
+std::string CArchiveDlg::GetPictureTimeText() const {
+    char text[40];
+    const SYSTEMTIME& t = m_time.m_stPicture;
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d-%02d-%02d", t.wYear, t.wMonth, t.wDay,
+                  t.wHour, t.wMinute, t.wSecond);
+    return text;
+}
+
+// ---- painting
+
+void CArchiveDlg::OnPaint() {
+    CPaintDC dc(this);
+    DrawAll(&dc);
+}
+
+BOOL CArchiveDlg::OnEraseBkgnd(CDC*) {
+    // The skin covers the whole window.
+    return TRUE;
+}
+
+void CArchiveDlg::DrawAll(CDC* pDC) {
+    if (!pDC->DrawBitmap(0, 0, kWidth, kHeight, &m_bmpSkin)) {
+        pDC->FillSolidRect(CRect(0, 0, kWidth, kHeight), kBlack);
+    }
+    DrawTimeText(m_time.m_dwRequestTime, nullptr);
+    DrawRangeText();
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (m_pChannelBits[c] == nullptr) {
+            if (m_pView != nullptr && !m_rcCell[c].IsRectEmpty()) {
+                m_pView->DrawPaneFrame(pDC, m_rcCell[c]);
+            }
+        } else {
+            DrawChannel(c, pDC);
+        }
+    }
+    DrawLogo(pDC);
+}
+
+void CArchiveDlg::DrawTimeText(DWORD dwTime, CDC* pDC) {
+    m_time.m_dwRequestTime = dwTime;
+    CClientDC clientDC(this);
+    CDC* dc = pDC != nullptr ? pDC : &clientDC;
+    if (!dc->IsValid()) {
+        return;
+    }
+    const int hour = static_cast<int>(dwTime >> 24 & 0xFF);
+    const int minute = static_cast<int>(dwTime >> 16 & 0xFF);
+    const int second = static_cast<int>(dwTime >> 8 & 0xFF);
+    dc->SetBkColor(kBlack);
+    dc->SetTextColor(kWhite);
+    char text[40];
+    std::snprintf(text, sizeof(text), "%02d:%02d:%02d", hour, minute, second);
+    CRect rect = kSliderTimeRect;
+    dc->DrawText(text, &rect, DT_CENTER | DT_SINGLELINE);
+    CFont* font = SmallFont();
+    CFont* old = font != nullptr ? dc->SelectObject(font) : nullptr;
+    dc->SetTextColor(kWhite);
+    const COleDateTime& date = m_time.m_dtCalendar;
+    std::snprintf(text, sizeof(text), "%04d/%02d/%02d  %02d:%02d:%02d", date.GetYear(),
+                  date.GetMonth(), date.GetDay(), hour, minute, second);
+    rect = kRequestTimeRect;
+    dc->DrawText(text, &rect, DT_CENTER | DT_SINGLELINE);
+    if (old != nullptr) {
+        dc->SelectObject(old);
+    }
+}
+
+void CArchiveDlg::DrawRangeText() {
+    CClientDC dc(this);
+    if (!dc.IsValid()) {
+        return;
+    }
+    CFont* font = SmallFont();
+    CFont* old = font != nullptr ? dc.SelectObject(font) : nullptr;
+    dc.SetBkColor(kBlack);
+    dc.SetTextColor(kWhite);
+    const struct {
+        const char* label;
+        const COleDateTime& value;
+    } rows[3] = {{"START :", m_time.m_dtStart},
+                 {"END :", m_time.m_dtEnd},
+                 {"REQUEST :", m_time.m_dtRequest}};
+    for (int i = 0; i < 3; ++i) {
+        const int top = kRangeRowTops[i];
+        CRect rect(kRangeLabelLeft, top, kRangeLabelRight, top + kRangeRowHeight);
+        dc.DrawText(rows[i].label, &rect, DT_LEFT | DT_SINGLELINE);
+        rect = CRect(kRangeValueLeft, top, kRangeValueRight, top + kRangeRowHeight);
+        dc.DrawText(DateTimeText(rows[i].value), &rect, DT_CENTER | DT_SINGLELINE);
+    }
+    if (old != nullptr) {
+        dc.SelectObject(old);
+    }
+}
+
+void CArchiveDlg::DrawLogo(CDC*) {
+    if (!m_hLogo.IsLoaded()) {
+        return;
+    }
+    CClientDC dc(this);
+    dc.DrawBitmap(kLogoPos.x, kLogoPos.y, kLogoSize.cx, kLogoSize.cy, &m_hLogo);
+}
+
+void CArchiveDlg::ToggleActivity() {
+    m_btnActivity.SetCheck(!m_btnActivity.GetCheck());
+}
+
+// ---- status line
+
+void CArchiveDlg::DrawStatusText(const CRect& rect, const std::string& text, UINT format,
+                                 BOOL bFill) {
+    CClientDC dc(this);
+    if (!dc.IsValid()) {
+        return;
+    }
+    if (bFill) {
+        dc.FillSolidRect(rect, kBlack);
+    }
+    CFont* font = SmallFont();
+    CFont* old = font != nullptr ? dc.SelectObject(font) : nullptr;
+    dc.SetBkColor(kBlack);
+    dc.SetTextColor(kWhite);
+    CRect box = rect;
+    dc.DrawText(text, &box, format);
+    if (old != nullptr) {
+        dc.SelectObject(old);
+    }
+}
+
+void CArchiveDlg::ShowLinkStatus(int code) {
+    char text[96] = {};
+    const DWORD alarm = m_pLink != nullptr ? m_pLink->m_dwAlarmStatus : 0;
+    switch (code) {
+    case CTavorinView::kStatusReconnecting:
+        std::snprintf(text, sizeof(text), "# %s #", "TRY RECONNECTION");
+        break;
+    case CTavorinView::kStatusFailed:
+        std::snprintf(text, sizeof(text), "# %s #", "CONNECTION FAIL:");
+        break;
+    case CTavorinView::kStatusRetrying:
+        std::snprintf(text, sizeof(text), "# %s %d #", "TRY REQUEST IMAGE",
+                      m_pLink != nullptr ? m_pLink->m_byRetryCount : 0);
+        break;
+    case CTavorinView::kStatusAlarm:
+        std::snprintf(text, sizeof(text), "[CH%u][Alarm:%u Loss:%u Motion:%u]", alarm & 0xFF,
+                      alarm >> 24 & 0xFF, alarm >> 16 & 0xFF, alarm >> 8 & 0xFF);
+        break;
+    default:
+        break;
+    }
+    DrawStatusText(kLinkStatusRect, text, DT_LEFT, TRUE);
+    if (code == CTavorinView::kStatusRetrying && m_bRecording) {
+        StopRecord("Kill timer(ReRequest)\n");
+        WriteTrace("- Not Connect!! Stop Record!!");
+    }
+}
+
+void CArchiveDlg::ShowSearchStatus(const std::string& text) {
+    DrawStatusText(kSearchStatusRect, std::string(kSearchBlanks, ' '), DT_CENTER | DT_SINGLELINE,
+                   FALSE);
+    DrawStatusText(kSearchStatusRect, text, DT_CENTER | DT_SINGLELINE, FALSE);
+}
+
+void CArchiveDlg::ShowRecordStatus(const std::string& text) {
+    DrawStatusText(kRecordStatusRect, std::string(kRecordBlanks, ' '), DT_CENTER | DT_SINGLELINE,
+                   FALSE);
+    DrawStatusText(kRecordStatusRect, text, DT_CENTER | DT_SINGLELINE, FALSE);
+}

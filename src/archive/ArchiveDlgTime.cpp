@@ -1,0 +1,48 @@
+// The archive window's moments: the time model keeps them; the window hands it the link's
+// answers, the slider and the jump keys, and draws what it asks for.
+#include "archive/ArchiveDlg.h"
+
+void CArchiveDlg::SetArchiveRange(DWORD w1, DWORD w2, DWORD w3, DWORD w4) {
+    m_time.SetArchiveRange(w1, w2, w3, w4);
+}
+
+void CArchiveDlg::ShowFoundTime(DWORD dateWord, DWORD timeWord) {
+    m_time.ShowFoundTime(dateWord, timeWord);
+}
+
+void CArchiveDlg::ShowPosition(DWORD calendarTime, int flag, const COleDateTime& moment) {
+    m_time.ShowPosition(calendarTime, flag, moment);
+}
+
+void CArchiveDlg::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) {
+    if (!m_time.OnHScroll(pScrollBar)) {
+        CDialog::OnHScroll(nSBCode, nPos, pScrollBar);
+    }
+}
+
+void CArchiveDlg::OnJumpButton(UINT nID) {
+    switch (nID) {
+    case IDC_JUMP_BEGIN:
+        m_time.OnBegin();
+        break;
+    case IDC_HOUR_BACK:
+        m_time.OnOneHourBack();
+        break;
+    case IDC_HOUR_FORWARD:
+        m_time.OnOneHourForward();
+        break;
+    case IDC_JUMP_END:
+        m_time.OnEnd();
+        break;
+    default:
+        break;
+    }
+}
+
+void CArchiveDlg::DrawTimeText(DWORD dwTime) {
+    DrawTimeText(dwTime, nullptr);
+}
+
+void CArchiveDlg::InvalidateTimeView() {
+    Invalidate(FALSE);
+}

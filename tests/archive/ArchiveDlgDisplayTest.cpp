@@ -1,0 +1,192 @@
+// The archive window's display read back from its backing store: the cells of both layouts,
+// the crop of recorder pictures, pictures of channels not shown, the picture time, and the
+// channel keys.
+#include "support/ArchiveFixture.h"
+
+#include <vector>
+
+namespace {
+
+using fixtures::ClientPacket;
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// A picture whose every row and column can be told apart: green counts rows from the top,
+// red columns, rows stored bottom-up.
+struct CodedPicture {
+    CodedPicture(int w, int h) {
+        bih.biSize = 40;
+        bih.biWidth = w;
+        bih.biHeight = h;
+        bih.biPlanes = 1;
+        bih.biBitCount = 24;
+        bih.biSizeImage = DibRowBytes(w) * static_cast<DWORD>(h);
+        bits.assign(bih.biSizeImage, 0);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                BYTE* p = bits.data() + DibRowBytes(w) * static_cast<DWORD>(h - 1 - y) + 3 * x;
+                p[0] = 128;
+                p[1] = static_cast<BYTE>(y);
+                p[2] = static_cast<BYTE>(x * 3);
+            }
+        }
+    }
+    BITMAPINFOHEADER bih{};
+    std::vector<BYTE> bits;
+};
+
+class ArchiveDisplayTest : public ArchiveFixture {
+protected:
+    void Show(int channel, const CodedPicture& pic, BYTE evenField) {
+        archive->m_pChannelBits[channel] = pic.bits.data();
+        archive->m_bihChannel[channel] = pic.bih;
+        archive->m_byEvenField[channel] = evenField;
+        archive->DrawChannel(channel, nullptr);
+    }
+    std::vector<COLORREF> Pixels(const CRect& rect) const {
+        std::vector<COLORREF> pixels;
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                pixels.push_back(archive->GetStorePixel(x, y));
+            }
+        }
+        return pixels;
+    }
+};
+
+TEST_F(ArchiveDisplayTest, QuadToSingleSelectsTheFirstChannelAndBack) {
+    const CRect quad[4] = {
+        {15, 20, 378, 295}, {380, 20, 743, 295}, {15, 297, 378, 572}, {380, 297, 743, 572}};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(archive->m_rcCell[c], quad[c]);
+        EXPECT_TRUE(archive->m_btnChannel[c].GetCheck());
+        EXPECT_FALSE(archive->m_btnChannel[c].IsWindowEnabled());
+    }
+    EXPECT_EQ(archive->m_bySelChannel, CArchiveDlg::kAllChannels);
+    EXPECT_TRUE(archive->m_btnSplit[1].GetCheck());
+
+    Click(archive->m_btnSplit[0]);
+    EXPECT_EQ(archive->m_bySelChannel, 0);
+    EXPECT_EQ(archive->m_rcCell[0], CRect(15, 20, 743, 573));
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(archive->m_btnChannel[c].GetCheck() != FALSE, c == 0);
+        EXPECT_TRUE(archive->m_btnChannel[c].IsWindowEnabled());
+        if (c != 0) {
+            EXPECT_TRUE(archive->m_rcCell[c].IsRectEmpty());
+        }
+    }
+    EXPECT_TRUE(archive->m_btnSplit[0].GetCheck());
+    EXPECT_FALSE(archive->m_btnSplit[1].GetCheck());
+    // Pressing the lit key again keeps it lit.
+    Click(archive->m_btnSplit[0]);
+    EXPECT_TRUE(archive->m_btnSplit[0].GetCheck());
+    EXPECT_EQ(archive->m_bySelChannel, 0);
+
+    Click(archive->m_btnSplit[1]);
+    EXPECT_EQ(archive->m_bySelChannel, CArchiveDlg::kAllChannels);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(archive->m_rcCell[c], quad[c]);
+        EXPECT_FALSE(archive->m_btnChannel[c].IsWindowEnabled());
+    }
+}
+
+struct CropCase {
+    int width;
+    int height;
+    BYTE evenField;
+    CRect source; // left, top, width, height as a rectangle from (left, top)
+};
+
+class CropTest : public ArchiveDisplayTest, public testing::WithParamInterface<CropCase> {};
+
+TEST_P(CropTest, PictureIsCroppedIntoItsCell) {
+    const CropCase& c = GetParam();
+    const CodedPicture pic(c.width, c.height);
+    // The fourth cell lies clear of the picture time.
+    Show(3, pic, c.evenField);
+    const CRect cell = archive->m_rcCell[3];
+    CBitmap expected;
+    ASSERT_TRUE(expected.CreateBitmap(cell.Width(), cell.Height(), 24));
+    CClientDC windowDC(archive);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&windowDC));
+    memory.SelectObject(&expected);
+    memory.DrawDib(CRect(0, 0, cell.Width(), cell.Height()), &pic.bih, pic.bits.data(),
+                   c.source.left, c.source.top, c.source.right, c.source.bottom);
+    int differing = 0;
+    for (int y = 0; y < cell.Height(); ++y) {
+        for (int x = 0; x < cell.Width(); ++x) {
+            differing +=
+                archive->GetStorePixel(cell.left + x, cell.top + y) != expected.GetPixel(x, y) ? 1
+                                                                                               : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // The cell's first row is the crop's first source row.
+    EXPECT_EQ(GetGValue(archive->GetStorePixel(cell.left, cell.top)), c.source.top);
+    // A one-pixel frame around the cell.
+    EXPECT_EQ(archive->GetStorePixel(cell.left - 1, cell.top + 10), kWhite);
+    EXPECT_EQ(archive->GetStorePixel(cell.right, cell.top + 10), kWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CropTest,
+                         testing::Values(CropCase{352, 240, 1, CRect(9, 8, 343, 231)},
+                                         CropCase{352, 240, 0, CRect(9, 9, 343, 231)},
+                                         CropCase{352, 288, 1, CRect(14, 12, 338, 275)},
+                                         CropCase{352, 288, 0, CRect(14, 13, 338, 275)},
+                                         CropCase{704, 240, 1, CRect(9, 8, 695, 231)}));
+
+TEST_F(ArchiveDisplayTest, PictureOfAChannelNotShownStaysInvisible) {
+    Click(archive->m_btnSplit[0]);
+    Click(archive->m_btnChannel[2]);
+    ASSERT_EQ(archive->m_bySelChannel, 2);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(archive->m_rcCell[c].IsRectEmpty(), c != 2);
+    }
+    archive->UpdateWindow();
+    const std::vector<COLORREF> before =
+        Pixels(CRect(0, 0, CArchiveDlg::kWidth, CArchiveDlg::kHeight));
+    const CodedPicture pic(352, 240);
+    Show(0, pic, 1);
+    EXPECT_EQ(Pixels(CRect(0, 0, CArchiveDlg::kWidth, CArchiveDlg::kHeight)), before);
+    Show(2, pic, 1);
+    EXPECT_NE(Pixels(CRect(0, 0, CArchiveDlg::kWidth, CArchiveDlg::kHeight)), before);
+}
+
+TEST_F(ArchiveDisplayTest, PictureTimeIsRedOnWhiteAboveThePictures) {
+    archive->m_time.m_stPicture = SYSTEMTIME{2026, 12, 4, 10, 9, 8, 7, 0};
+    EXPECT_EQ(archive->GetPictureTimeText(), "2026-12-10 09-08-07");
+    const CodedPicture pic(352, 240);
+    Show(3, pic, 1);
+    int red = 0;
+    int white = 0;
+    for (const COLORREF c : Pixels(CRect(310, 22, 535, 38))) {
+        red += c == kRed ? 1 : 0;
+        white += c == kWhite ? 1 : 0;
+    }
+    EXPECT_GT(red, 50);
+    EXPECT_GT(white, red);
+}
+
+TEST_F(ArchiveDisplayTest, ChannelKeyOfTheShownChannelSendsNothing) {
+    EnterArchive();
+    Choose(2026, 12, 10, 12, 0, 0);
+    Click(archive->m_btnSplit[0]);
+    Click(archive->m_btnChannel[2]);
+    Click(archive->m_btnPlay[3]);
+    recorder.ReadAll();
+    Click(archive->m_btnChannel[2]);
+    EXPECT_TRUE(recorder.ReadAll().empty());
+    EXPECT_TRUE(archive->m_btnChannel[2].GetCheck());
+    EXPECT_EQ(archive->m_bySelChannel, 2);
+    // Another channel is asked for at once while playing.
+    Click(archive->m_btnChannel[0]);
+    const std::vector<ClientPacket> sent = recorder.ReadAll();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Word(0), 1u);
+    EXPECT_TRUE(archive->m_btnChannel[0].GetCheck());
+    EXPECT_FALSE(archive->m_btnChannel[2].GetCheck());
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+// The archive window's playback control on virtual time against a scripted recorder: the
+// requests it sends (bytes on the wire), what it refuses, its keys' states, the way back to
+// the live monitor, and the event jump.
+#include "support/ArchiveFixture.h"
+
+#include "platform/MessageBox.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::ClientPacket;
+
+constexpr std::uint32_t kRecorderCommand = 0x1015;
+constexpr std::uint32_t kLiveCommand = 0x1011;
+
+// A playback request as the recorder must receive it.
+Bytes Request(const char* version, std::uint32_t channel, std::uint32_t start, std::uint32_t end,
+              std::uint32_t control) {
+    Bytes p(60, 0);
+    std::memcpy(p.data(), version, std::strlen(version));
+    const auto put = [&p](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            p[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+    };
+    put(16, 60);
+    put(20, 1);
+    put(24, kRecorderCommand);
+    put(28, channel);
+    put(32, start);
+    put(36, end);
+    put(40, control);
+    return p;
+}
+
+std::vector<std::uint32_t> Commands(const std::vector<ClientPacket>& packets) {
+    std::vector<std::uint32_t> commands;
+    for (const ClientPacket& p : packets) {
+        commands.push_back(p.command);
+    }
+    return commands;
+}
+
+struct VersionCase {
+    const char* version;
+    // The words the request carries for 2026-12-10 12:34:56, in UTC.
+    std::uint32_t start;
+    std::uint32_t end;
+};
+
+class RequestBytesTest : public ArchiveFixture, public testing::WithParamInterface<VersionCase> {};
+
+TEST_P(RequestBytesTest, ForwardTwiceStartsThenChangesAndStopSendsZeroWithoutWaiting) {
+    const VersionCase& c = GetParam();
+    EnterArchive(c.version);
+    Choose(2026, 12, 10, 12, 34, 56);
+
+    Click(archive->m_btnPlay[3]);
+    std::vector<ClientPacket> sent = recorder.ReadAll();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, Request(c.version, 0, c.start, c.end, 0x00020100));
+    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
+    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    EXPECT_EQ(archive->m_bPlaying, 1);
+    EXPECT_TRUE(archive->m_btnPlay[3].GetCheck());
+    EXPECT_TRUE(archive->m_bSearching);
+
+    // Fast forward while playing changes the running playback, at the view's speed.
+    view.m_byRequestSpeed = 4;
+    Click(archive->m_btnPlay[4]);
+    sent = recorder.ReadAll();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, Request(c.version, 0, c.start, c.end, 0x00040200));
+    EXPECT_TRUE(archive->m_btnPlay[4].GetCheck());
+    EXPECT_FALSE(archive->m_btnPlay[3].GetCheck());
+
+    // Reverse in the single layout of the second channel.
+    Click(archive->m_btnSplit[0]);
+    Click(archive->m_btnChannel[1]);
+    recorder.ReadAll();
+    Click(archive->m_btnPlay[1]);
+    sent = recorder.ReadAll();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, Request(c.version, 2, c.start, c.end, 0x01020200));
+
+    Click(archive->m_btnPlay[2]);
+    sent = recorder.ReadAll();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Word(3), 0u);
+    EXPECT_EQ(sent[0].command, kRecorderCommand);
+    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
+    EXPECT_EQ(archive->m_bPlaying, 0);
+    EXPECT_TRUE(archive->m_btnPlay[2].GetCheck());
+    EXPECT_EQ(link->m_byPlaySkip, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, RequestBytesTest,
+                         testing::Values(VersionCase{"DVR PACKET1.2", 0x07EA0C0A, 0x0C223800},
+                                         VersionCase{"DVR PACKET1.0", 0x6B1A9C70, 0x6B1D92A8}));
+
+TEST_F(ArchiveFixture, RequestAfterTheLastRecordedDayIsRefusedAndStopsPlaybackFirst) {
+    EnterArchive();
+    const std::vector<std::uint8_t> refused = StatusLineOf(ArchiveFixture::kInvalidDate);
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "while playing" : "while stopped");
+        Choose(2026, 12, 10, 12, 0, 0);
+        if (playing) {
+            Click(archive->m_btnPlay[3]);
+            ASSERT_EQ(archive->m_bPlaying, 1);
+        } else {
+            Click(archive->m_btnPlay[2]);
+        }
+        recorder.ReadAll();
+        ClearStatusLine();
+        Choose(2026, 12, 13, 12, 0, 0);
+        Click(archive->m_btnPlay[3]);
+        const std::vector<ClientPacket> sent = recorder.ReadAll();
+        if (playing) {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].command, kRecorderCommand);
+            EXPECT_EQ(sent[0].Word(3), 0u);
+        } else {
+            EXPECT_TRUE(sent.empty());
+        }
+        EXPECT_EQ(StatusLine(), refused);
+        EXPECT_EQ(archive->m_bPlaying, 0);
+        EXPECT_TRUE(archive->m_btnPlay[2].GetCheck());
+        EXPECT_FALSE(archive->m_btnPlay[3].GetCheck());
+    }
+    // The last recorded day itself, after its last recorded time, is still asked for.
+    Choose(2026, 12, 12, 23, 0, 0);
+    Click(archive->m_btnPlay[3]);
+    EXPECT_EQ(Commands(recorder.ReadAll()), (std::vector<std::uint32_t>{kRecorderCommand}));
+}
+
+TEST_F(ArchiveFixture, FileKeysFollowThePressCount) {
+    EnterArchive();
+    Choose(2026, 12, 10, 12, 0, 0);
+    g_nPlayPress = 0;
+    struct Step {
+        int key;
+        bool enabled;
+    };
+    for (const Step& step : {Step{3, true}, Step{3, false}, Step{2, true}, Step{1, false}}) {
+        Click(archive->m_btnPlay[step.key]);
+        for (CWnd* key : {&archive->m_btnSave, &archive->m_btnPrint, &archive->m_btnEvent}) {
+            EXPECT_EQ(key->IsWindowEnabled() != FALSE, step.enabled) << "after key " << step.key;
+        }
+    }
+    archive->DisableFileButtons();
+    EXPECT_EQ(g_nPlayPress, 0);
+    EXPECT_FALSE(archive->m_btnSave.IsWindowEnabled());
+}
+
+TEST_F(ArchiveFixture, ViewerIsRefusedWhileAnAviFileIsWrittenAndReturnsLiveAfterwards) {
+    EnterArchive();
+    Choose(2026, 12, 10, 12, 0, 0);
+    Click(archive->m_btnPlay[3]);
+    recorder.ReadAll();
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxHandler([&boxes](const std::string& text, const std::string&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    archive->m_bAviSaving = TRUE;
+    Click(archive->m_btnViewer);
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{"Saving AVI File Now.So Can Not Close This Window!"}));
+    EXPECT_TRUE(archive->m_bArchiveActive);
+    EXPECT_TRUE(archive->IsWindowVisible());
+    EXPECT_FALSE(frame.IsWindowVisible());
+    // Stop was applied before the refusal.
+    EXPECT_EQ(archive->m_bPlaying, 0);
+    EXPECT_EQ(Commands(recorder.ReadAll()), (std::vector<std::uint32_t>{kRecorderCommand}));
+
+    archive->m_bAviSaving = FALSE;
+    Click(archive->m_btnViewer);
+    platform::SetMessageBoxHandler({});
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(archive->m_bArchiveActive);
+    EXPECT_FALSE(archive->IsWindowVisible());
+    EXPECT_TRUE(frame.IsWindowVisible());
+    EXPECT_EQ(Commands(recorder.ReadAll()),
+              (std::vector<std::uint32_t>{kRecorderCommand, kLiveCommand}));
+}
+
+TEST_F(ArchiveFixture, ViewerReturnsLiveAfterTheRecorderDroppedDuringPlayback) {
+    EnterArchive();
+    Choose(2026, 12, 10, 12, 0, 0);
+    Click(archive->m_btnPlay[3]);
+    recorder.ReadAll();
+    recorder.StopListening();
+    recorder.CloseClient();
+    loop.Advance(60000);
+    ASSERT_EQ(view.m_byConnectState, CTavorinView::kStateWaiting);
+    Click(archive->m_btnViewer);
+    EXPECT_FALSE(archive->m_bArchiveActive);
+    EXPECT_FALSE(archive->IsWindowVisible());
+    EXPECT_TRUE(frame.IsWindowVisible());
+}
+
+TEST_F(ArchiveFixture, ReconnectionDuringPlaybackResumesIt) {
+    EnterArchive();
+    Choose(2026, 12, 10, 12, 0, 0);
+    Click(archive->m_btnPlay[3]);
+    recorder.ReadAll();
+    recorder.CloseClient();
+    // Asked again twice, given up after 15 s, then the link reconnects and logs in again.
+    loop.Advance(20000);
+    ASSERT_TRUE(recorder.Accept());
+    ASSERT_TRUE(loop.RunUntil([&] { return recorder.Pending() > 0; }));
+    ClientPacket login;
+    ASSERT_TRUE(recorder.Read(login));
+    recorder.Send(LoginReply("DVR PACKET1.2"));
+    Pump();
+    const std::vector<ClientPacket> after = recorder.ReadAll();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back().command, kRecorderCommand);
+    EXPECT_EQ(after.back().Word(1), 0x07EA0C0Au);
+    EXPECT_NE(after.back().Word(3), 0u);
+}
+
+struct EventCase {
+    bool single;
+    BYTE shownBefore;
+    BYTE eventChannel;
+    BYTE shownAfter;
+    std::uint32_t channelWord;
+};
+
+class EventJumpTest : public ArchiveFixture, public testing::WithParamInterface<EventCase> {};
+
+TEST_P(EventJumpTest, KeepsQuadOrSwitchesTheSingleChannel) {
+    const EventCase& c = GetParam();
+    EnterArchive();
+    if (c.single) {
+        archive->m_bySelChannel = c.shownBefore;
+        archive->SetLayout(CArchiveDlg::kLayoutSingle);
+    }
+    // 2026-12-11 07:15:03, as the event log packs it.
+    archive->PlayFromEvent(0x7B1673C3, c.eventChannel, TRUE);
+    EXPECT_EQ(archive->m_bySelChannel, c.shownAfter);
+    const std::vector<ClientPacket> sent = recorder.ReadAll();
+    ASSERT_FALSE(sent.empty());
+    const ClientPacket& request = sent.back();
+    EXPECT_EQ(request.bytes,
+              Request("DVR PACKET1.2", c.channelWord, 0x07EA0C0B, 0x070F0300, 0x00010100));
+    EXPECT_TRUE(archive->m_btnPlay[3].GetCheck());
+    EXPECT_FALSE(archive->m_btnPlay[2].GetCheck());
+    EXPECT_EQ(archive->m_bPlaying, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EventJumpTest,
+                         testing::Values(EventCase{false, 255, 2, 255, 0},
+                                         EventCase{true, 0, 2, 2, 3}, EventCase{true, 2, 2, 2, 3}));
+
+TEST_F(ArchiveFixture, EventJumpOnAnOldRecorderAsksForTheEventsSecondsSince1970) {
+    EnterArchive("DVR PACKET1.0");
+    archive->PlayFromEvent(0x7B1673C3, 0, TRUE);
+    const std::vector<ClientPacket> sent = recorder.ReadAll();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().Word(1), 0x6B1BA2F7u);
+    EXPECT_EQ(sent.back().Word(2), 0x6B1D92A8u);
+}
+
+TEST_F(ArchiveFixture, EventJumpWhilePlayingStopsFirst) {
+    EnterArchive();
+    Choose(2026, 12, 10, 12, 0, 0);
+    Click(archive->m_btnPlay[3]);
+    recorder.ReadAll();
+    archive->PlayFromEvent(0x7B1673C3, 1, TRUE);
+    const std::vector<ClientPacket> sent = recorder.ReadAll();
+    ASSERT_EQ(Commands(sent), (std::vector<std::uint32_t>{kRecorderCommand, kRecorderCommand}));
+    EXPECT_EQ(sent[0].Word(3), 0u);
+    EXPECT_EQ(sent[1].Word(3), 0x00010100u);
+}
+
+TEST_F(ArchiveFixture, UnsuccessfulAnswersStopPlaybackWithTheirText) {
+    EnterArchive();
+    struct Answer {
+        std::uint32_t result;
+        BYTE code;
+    };
+    for (const Answer a : {Answer{0, 0}, Answer{2, 2}, Answer{3, 3}, Answer{4, 4}}) {
+        const std::vector<std::uint8_t> expected = StatusLineOf(a.code);
+        Choose(2026, 12, 10, 12, 0, 0);
+        Click(archive->m_btnPlay[3]);
+        recorder.ReadAll();
+        ClearStatusLine();
+        recorder.Send(fixtures::RecorderPacket("DVR PACKET1.2", 0x1016, {0, 0, 0, a.result}));
+        Pump();
+        EXPECT_EQ(StatusLine(), expected) << "result " << a.result;
+        EXPECT_EQ(archive->m_bPlaying, 0);
+        EXPECT_TRUE(archive->m_btnPlay[2].GetCheck());
+        EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
+    }
+    EXPECT_NE(StatusLineOf(2), StatusLineOf(3));
+}
+
+} // namespace
