@@ -76,7 +76,9 @@ TEST_F(SimulatorTest, StalledRecorderIsAskedAgainReconnectedAndRecovers) {
     StartSimulator(faults);
     ConnectAndWatch();
     ASSERT_TRUE(simulator->WaitUntil([](const DvrSimCounters& c) { return c.bStalled; }, 10000));
-    loop.RunUntil([] { return false; }, 300); // what was on its way
+    // Everything sent before the stall has to be in before the silence is timed.
+    const std::size_t nSent = static_cast<std::size_t>(simulator->Counters().nLivePictures);
+    ASSERT_TRUE(loop.RunUntil([&] { return view.drawn.size() >= nSent; }, 10000));
     view.statuses.clear();
     loop.Advance(5000);
     ASSERT_FALSE(view.statuses.empty());

@@ -548,10 +548,11 @@ bool SimConnection::ProducePicture(std::int64_t nNowUs) {
         std::vector<BYTE> jpeg =
             m_recorder.Picture(nChannel, nFrame, nNowUs, nNowUs / US_PER_MS, strCamera, strClock);
         SetPayloadWord(payload, WORD_R_LIVE_CHANNEL, static_cast<DWORD>(nChannel) + 1);
+        // Counted before it goes out, so a stall that this packet triggers already includes it.
+        m_recorder.Count([](DvrSimCounters& c) { ++c.nLivePictures; });
         if (!SendPacket(COMMAND_R_LIVE, payload, std::move(jpeg), true)) {
             return false;
         }
-        m_recorder.Count([](DvrSimCounters& c) { ++c.nLivePictures; });
     } else {
         const std::int64_t tPicture = m_nPositionMs / MS_PER_SECOND;
         const LocalTime moment = LocalTime::FromCalendar(tPicture);
