@@ -105,7 +105,8 @@ public:
     void ShowPosition(DWORD calendarTime, int flag, const COleDateTime& moment);
     void ShowPlayResult(BYTE result);
     void ShowSearchStatus(const std::string& text);
-    void OnEventFileStored();
+    // Virtual: tests count what the link tells the window.
+    virtual void OnEventFileStored();
     void ToggleActivity();
 
     // Status line of the window.

@@ -205,15 +205,17 @@ TEST_F(ReceiveTest, WhileAStopIsPendingPicturesAndTheirChunksAreDropped) {
 TEST_F(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
     link->m_wStopCount = 0x0101; // as a playback stop request leaves it
     const Bytes noPicture = RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 2});
+    // Each unsuccessful answer handled stops the archive window's playback.
     for (int i = 0; i < 19; ++i) {
+        archive->m_bPlaying = 1;
         Feed(noPicture);
+        EXPECT_EQ(archive->m_bPlaying, 0);
     }
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
-    EXPECT_EQ(archive->m_byPlayResult, 2);
-    archive->m_byPlayResult = 0;
+    archive->m_bPlaying = 1;
     Feed(noPicture);
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
-    EXPECT_EQ(archive->m_byPlayResult, 0); // the 20th is not handled further
+    EXPECT_EQ(archive->m_bPlaying, 1); // the 20th is not handled further
     EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusReconnecting);
     // Fast: the first attempt comes after 2 s.
     const auto attempts = [&] {
@@ -267,14 +269,14 @@ TEST_F(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten)
         std::ifstream in(EventFilePath(), std::ios::binary);
         EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), events);
     }
-    EXPECT_EQ(archive->m_nEventFilesStored, 1);
+    EXPECT_EQ(view.recordingArchive->eventFilesStored, 1);
     EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
 
     std::filesystem::remove(EventFilePath());
     std::filesystem::create_directory(EventFilePath());
     link->m_bEventLogRequested = TRUE;
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
-    EXPECT_EQ(archive->m_nEventFilesStored, 2);
+    EXPECT_EQ(view.recordingArchive->eventFilesStored, 2);
     std::filesystem::remove_all(cache);
     unsetenv("XDG_CACHE_HOME");
 }

@@ -15,8 +15,32 @@
 #include <string>
 #include <vector>
 
+// An archive window that counts what the link tells it beyond drawing.
+class RecordingArchive : public CArchiveDlg {
+public:
+    int eventFilesStored = 0;
+    void OnEventFileStored() override {
+        ++eventFilesStored;
+        CArchiveDlg::OnEventFileStored();
+    }
+};
+
 class RecordingView : public CTavorinView {
 public:
+    RecordingArchive* recordingArchive = nullptr;
+    // The view creates its archive window unless one is given; this one is created the same
+    // way right after.
+    void OnInitialUpdate() override {
+        recordingArchive = new RecordingArchive;
+        m_pArchiveDlg = recordingArchive;
+        CTavorinView::OnInitialUpdate();
+        if (!recordingArchive->Create(this, m_pRemoteControl)) {
+            delete recordingArchive;
+            recordingArchive = nullptr;
+            m_pArchiveDlg = nullptr;
+        }
+    }
+
     struct Status {
         std::int64_t at;
         int code;
