@@ -5,8 +5,9 @@ Usage: check_layers.py SRC_DIR
 
 Every file below SRC_DIR belongs to one layer (the first rule of LAYER_OF that matches its path).
 A file may include the headers of its own layer and of the layers ALLOWED names for it; only
-platform/ may include the toolkit, the JPEG library, X11 or POSIX system headers, and a platform
-header that includes one of those is private to the platform. Prints one line per fault and exits 1
+platform/ may include the toolkit, the JPEG library, X11 or POSIX system headers; a platform
+header that includes one of those is private to the platform, and the others name none of those
+libraries' types. Prints one line per fault and exits 1
 when there is any.
 """
 
@@ -56,6 +57,9 @@ FOREIGN = re.compile(
     r"sys/.*|netinet/.*|arpa/.*|net/.*|netdb\.h|poll\.h|unistd\.h|fcntl\.h|pthread\.h|"
     r"pwd\.h|strings\.h|dirent\.h|signal\.h|termios\.h|dlfcn\.h|semaphore\.h|sched\.h)$")
 
+# Names of those libraries' types, which the platform's public headers must not show.
+FOREIGN_TYPE = re.compile(r"\b(Q[A-Z]\w*|Qt::\w+|tj[A-Za-z]\w*|Display\s*\*|XID)\b")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -72,6 +76,12 @@ def includes(path):
             m = INCLUDE.match(line)
             if m:
                 yield number, m.group(1) == "<", m.group(2)
+
+
+def code_lines(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            yield number, line.split("//", 1)[0]
 
 
 def main():
@@ -92,6 +102,13 @@ def main():
             if any(system and FOREIGN.match(name) for _, system, name in includes(
                     os.path.join(src, rel))):
                 private.add(rel)
+
+    for rel in files:
+        if rel.startswith("platform/") and rel.endswith(".h") and rel not in private:
+            for number, line in code_lines(os.path.join(src, rel)):
+                m = FOREIGN_TYPE.search(line)
+                if m:
+                    faults.append(f"src/{rel}:{number}: public header names {m.group(1)}")
 
     for rel in files:
         layer = layer_of(rel)

@@ -18,8 +18,20 @@ void OpenTraceConsole(std::uint16_t columns, std::uint16_t rows, const char* log
     static platform::Console console;
     console.Open("Debug Window", columns, rows);
     g_console = &console;
+    if (g_logFile != nullptr) {
+        std::fclose(g_logFile);
+        g_logFile = nullptr;
+    }
     if (logFileName != nullptr) {
         g_logFile = std::fopen(logFileName, "w");
+    }
+}
+
+void CloseTraceConsole() {
+    g_console = nullptr;
+    if (g_logFile != nullptr) {
+        std::fclose(g_logFile);
+        g_logFile = nullptr;
     }
 }
 

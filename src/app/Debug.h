@@ -5,5 +5,8 @@
 
 #include <cstdint>
 
+// Opening again replaces the log file of the previous opening.
 void OpenTraceConsole(std::uint16_t columns, std::uint16_t rows, const char* logFileName);
+// Back to dropping every line; closes the log file.
+void CloseTraceConsole();
 int WriteTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));

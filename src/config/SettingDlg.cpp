@@ -5,6 +5,7 @@
 #include "platform/DataExchange.h"
 #include "platform/DialogTemplate.h"
 #include "platform/FolderPicker.h"
+#include "platform/MemberText.h"
 #include "platform/Static.h"
 
 #include <algorithm>
@@ -93,17 +94,6 @@ CDialogTemplate MakeTemplate() {
                 kTabStop),
     };
     return t;
-}
-
-// Cut to the member's width less one, so that it always ends with a zero byte.
-template <std::size_t N> void CopyToMember(char (&szMember)[N], const std::string& strValue) {
-    const std::size_t nLength = std::min(strValue.size(), N - 1);
-    std::memcpy(szMember, strValue.data(), nLength);
-    std::fill(szMember + nLength, szMember + N, '\0');
-}
-
-template <std::size_t N> std::string MemberText(const char (&szMember)[N]) {
-    return std::string(szMember, std::find(szMember, szMember + N, '\0'));
 }
 
 // List positions and the view's 1-based values meet in 8 bits: a value of 0 is position 255,

@@ -3,6 +3,7 @@
 
 #include "config/SiteBook.h"
 #include "monitor/TavorinView.h"
+#include "platform/MemberText.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPaths.h"
 
@@ -46,18 +47,6 @@ constexpr int kDefaultDisplayPbTime = 0;
 
 // The site book keeps list positions 0-based, the store 1-based.
 constexpr unsigned kPositionToIndex = 1;
-
-// Cut to the member's width less one, so that it always ends with a zero byte.
-template <std::size_t N> void CopyToMember(char (&szMember)[N], const std::string& strValue) {
-    const std::size_t nLength = std::min(strValue.size(), N - 1);
-    std::memcpy(szMember, strValue.data(), nLength);
-    std::fill(szMember + nLength, szMember + N, '\0');
-}
-
-// Never reads past the member, even when something filled it without a zero byte.
-template <std::size_t N> std::string MemberText(const char (&szMember)[N]) {
-    return std::string(szMember, std::find(szMember, szMember + N, '\0'));
-}
 
 int IndexFromPosition(int nPosition) {
     return static_cast<int>(static_cast<DWORD>(nPosition) + kPositionToIndex);

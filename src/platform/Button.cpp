@@ -1,5 +1,7 @@
 #include "platform/Button.h"
 
+#include "platform/NativeWidget.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -26,7 +28,7 @@ void CButton::Click() {
 
 void CButton::SetCheck(int nCheck) {
     m_nCheck = nCheck == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
-    if (auto* box = dynamic_cast<QCheckBox*>(Widget())) {
+    if (auto* box = dynamic_cast<QCheckBox*>(platform::WidgetOf(this))) {
         const QSignalBlocker quiet(box);
         box->setChecked(m_nCheck == BST_CHECKED);
     }
@@ -40,7 +42,7 @@ void CButton::Notify() {
     }
 }
 
-QWidget* CButton::CreateWidget(QWidget* parent) {
+platform::NativeWidget CButton::CreateWidget(platform::NativeWidget parent) {
     const QString caption = QString::fromStdString(GetWindowText());
     switch (GetButtonStyle()) {
     case BS_GROUPBOX: {
@@ -83,7 +85,7 @@ void CButton::OnDestroy() {
 
 // The widget outlives the button by a turn of the loop; it must not call back meanwhile.
 void CButton::DetachWidget() {
-    if (Widget() != nullptr) {
-        Widget()->blockSignals(true);
+    if (platform::WidgetOf(this) != nullptr) {
+        platform::WidgetOf(this)->blockSignals(true);
     }
 }

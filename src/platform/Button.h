@@ -32,7 +32,7 @@ public:
     void SetCheck(int nCheck);
 
 protected:
-    QWidget* CreateWidget(QWidget* parent) override;
+    platform::NativeWidget CreateWidget(platform::NativeWidget parent) override;
     void OnDestroy() override;
 
 private:

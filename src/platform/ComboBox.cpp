@@ -1,5 +1,6 @@
 #include "platform/ComboBox.h"
 
+#include "platform/NativeWidget.h"
 #include "platform/Surface.h"
 
 #include <QComboBox>
@@ -10,7 +11,7 @@
 namespace {
 
 QComboBox* ComboOf(const CWnd* wnd) {
-    return static_cast<QComboBox*>(wnd->Widget());
+    return static_cast<QComboBox*>(platform::WidgetOf(wnd));
 }
 
 bool LessNoCase(const QString& a, const QString& b) {
@@ -50,7 +51,7 @@ void CComboBox::SetFont(CFont* pFont, BOOL bRedraw) {
     MoveWindow(origin.x, origin.y, rect.Width(), combo->sizeHint().height(), bRedraw);
 }
 
-QWidget* CComboBox::CreateWidget(QWidget* parent) {
+platform::NativeWidget CComboBox::CreateWidget(platform::NativeWidget parent) {
     auto* combo = new QComboBox(parent);
     combo->setEditable((m_dwComboStyle & CBS_DROPDOWNLIST) == CBS_DROPDOWN);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -77,8 +78,8 @@ void CComboBox::OnDestroy() {
 
 // The widget outlives the combo by a turn of the loop; it must not call back meanwhile.
 void CComboBox::DetachWidget() {
-    if (Widget() != nullptr) {
-        Widget()->blockSignals(true);
+    if (platform::WidgetOf(this) != nullptr) {
+        platform::WidgetOf(this)->blockSignals(true);
     }
 }
 

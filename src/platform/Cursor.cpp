@@ -1,5 +1,6 @@
 #include "platform/Cursor.h"
 
+#include "platform/NativeWidget.h"
 #include "platform/Wnd.h"
 
 #include <QCursor>
@@ -18,7 +19,7 @@ HCURSOR LoadStandardCursor(UINT nCursorId) {
 namespace platform {
 
 void SetWindowCursor(CWnd* pWnd, HCURSOR hCursor) {
-    QWidget* widget = pWnd != nullptr ? pWnd->Widget() : nullptr;
+    QWidget* widget = pWnd != nullptr ? platform::WidgetOf(pWnd) : nullptr;
     if (widget == nullptr) {
         return;
     }

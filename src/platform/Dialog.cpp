@@ -4,6 +4,7 @@
 #include "platform/DataExchange.h"
 #include "platform/DialogTemplate.h"
 #include "platform/MessageLoop.h"
+#include "platform/NativeWidget.h"
 #include "platform/Surface.h"
 #include "platform/WindowImage.h"
 
@@ -80,9 +81,10 @@ int CDialog::DoModal() {
     }
     if (const CDialogTemplate* dlgTemplate = GetTemplate()) {
         // A caption without buttons, or no frame of the desktop's at all.
-        Widget()->setWindowFlags((dlgTemplate->dwStyle & WS_CAPTION) == WS_CAPTION
-                                     ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                     : Qt::Dialog | Qt::FramelessWindowHint);
+        platform::WidgetOf(this)->setWindowFlags((dlgTemplate->dwStyle & WS_CAPTION) == WS_CAPTION
+                                                     ? Qt::Dialog | Qt::CustomizeWindowHint |
+                                                           Qt::WindowTitleHint
+                                                     : Qt::Dialog | Qt::FramelessWindowHint);
         MoveWindow(rect, FALSE);
         if (!CreateTemplateControls(*dlgTemplate)) {
             DestroyWindow();
@@ -95,8 +97,8 @@ int CDialog::DoModal() {
     if (OnInitDialog()) {
         FocusFirstTabStop();
     }
-    if (Widget() != nullptr) {
-        Widget()->setWindowModality(Qt::ApplicationModal);
+    if (platform::WidgetOf(this) != nullptr) {
+        platform::WidgetOf(this)->setWindowModality(Qt::ApplicationModal);
     }
     ShowWindow(SW_SHOW);
     platform::MessageLoop& loop = platform::MessageLoop::Instance();
@@ -125,7 +127,7 @@ BOOL CDialog::CreateTemplateControls(const CDialogTemplate& dlgTemplate) {
     m_baseUnits = m_fontDialog.GetAverageCharSize();
     CWnd::SetFont(&m_fontDialog, FALSE);
     // Every toolkit control inherits the dialog's font.
-    Widget()->setFont(m_fontDialog.Spec()->font);
+    platform::WidgetOf(this)->setFont(m_fontDialog.Spec()->font);
 
     m_boundControls.clear();
     CDataExchange collect(this, FALSE, TRUE);
@@ -286,27 +288,29 @@ void CDialog::FocusFirstTabStop() {
 }
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
-    if (pWndCtrl == nullptr || pWndCtrl->Widget() == nullptr) {
+    if (pWndCtrl == nullptr || platform::WidgetOf(pWndCtrl) == nullptr) {
         return;
     }
-    pWndCtrl->Widget()->setFocus(Qt::TabFocusReason);
-    if (auto* edit = dynamic_cast<QLineEdit*>(pWndCtrl->Widget()->focusProxy() != nullptr
-                                                  ? pWndCtrl->Widget()->focusProxy()
-                                                  : pWndCtrl->Widget())) {
+    platform::WidgetOf(pWndCtrl)->setFocus(Qt::TabFocusReason);
+    if (auto* edit = dynamic_cast<QLineEdit*>(platform::WidgetOf(pWndCtrl)->focusProxy() != nullptr
+                                                  ? platform::WidgetOf(pWndCtrl)->focusProxy()
+                                                  : platform::WidgetOf(pWndCtrl))) {
         edit->selectAll();
     }
 }
 
 CWnd* CDialog::GetFocusCtrl() const {
     const CDialogTemplate* dlgTemplate = GetTemplate();
-    const QWidget* focus = Widget() != nullptr ? Widget()->focusWidget() : nullptr;
+    const QWidget* focus =
+        platform::WidgetOf(this) != nullptr ? platform::WidgetOf(this)->focusWidget() : nullptr;
     if (dlgTemplate == nullptr || focus == nullptr) {
         return nullptr;
     }
     for (const CDialogTemplate::Item& item : dlgTemplate->items) {
         CWnd* pCtrl = GetDlgItem(item.nID);
-        if (pCtrl != nullptr && pCtrl->Widget() != nullptr &&
-            (pCtrl->Widget() == focus || pCtrl->Widget()->isAncestorOf(focus))) {
+        if (pCtrl != nullptr && platform::WidgetOf(pCtrl) != nullptr &&
+            (platform::WidgetOf(pCtrl) == focus ||
+             platform::WidgetOf(pCtrl)->isAncestorOf(focus))) {
             return pCtrl;
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/DisplayMode.h"
 
+#include "platform/NativeWidget.h"
 #include "platform/Wnd.h"
 
 #include <QApplication>
@@ -124,7 +125,7 @@ void RestoreDisplayMode() {
 }
 
 void StartWindowDrag(CWnd* pTopLevel) {
-    QWidget* widget = pTopLevel != nullptr ? pTopLevel->Widget() : nullptr;
+    QWidget* widget = pTopLevel != nullptr ? platform::WidgetOf(pTopLevel) : nullptr;
     if (widget == nullptr) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/Edit.h"
 
 #include "platform/KeyMap.h"
+#include "platform/NativeWidget.h"
 
 #include "platform/Surface.h"
 
@@ -73,7 +74,7 @@ private:
 namespace {
 
 platform::EditWidget* EditOf(const CWnd* wnd) {
-    return static_cast<platform::EditWidget*>(wnd->Widget());
+    return static_cast<platform::EditWidget*>(platform::WidgetOf(wnd));
 }
 
 } // namespace
@@ -87,7 +88,7 @@ BOOL CEdit::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID) {
     return CWnd::Create(dwStyle | WS_CHILD, rect, pParent, nID);
 }
 
-QWidget* CEdit::CreateWidget(QWidget* parent) {
+platform::NativeWidget CEdit::CreateWidget(platform::NativeWidget parent) {
     auto* edit = new platform::EditWidget(this, parent);
     if ((m_dwEditStyle & ES_PASSWORD) != 0) {
         edit->setEchoMode(QLineEdit::Password);

@@ -27,7 +27,7 @@ public:
     UINT GetLimitText() const { return m_nLimitText; }
 
 protected:
-    QWidget* CreateWidget(QWidget* parent) override;
+    platform::NativeWidget CreateWidget(platform::NativeWidget parent) override;
     void OnDestroy() override;
     // Moves the caret and deletes for keys that type nothing.
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;

@@ -1,5 +1,6 @@
 #include "platform/FolderPicker.h"
 
+#include "platform/NativeWidget.h"
 #include "platform/Wnd.h"
 
 #include <QFileDialog>
@@ -25,7 +26,7 @@ std::string BrowseForFolder(CWnd* pOwner, const std::string& title) {
         return Handler()(title);
     }
     const QString folder = QFileDialog::getExistingDirectory(
-        pOwner != nullptr ? pOwner->Widget() : nullptr, QString::fromStdString(title));
+        pOwner != nullptr ? platform::WidgetOf(pOwner) : nullptr, QString::fromStdString(title));
     return folder.toStdString();
 }
 

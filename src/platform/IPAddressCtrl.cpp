@@ -1,5 +1,7 @@
 #include "platform/IPAddressCtrl.h"
 
+#include "platform/NativeWidget.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -46,7 +48,7 @@ constexpr char kSeparator = '.';
 constexpr int kFieldDigits = 3;
 
 QLineEdit* FieldOf(const CWnd* wnd, int nField) {
-    QWidget* frame = wnd->Widget();
+    QWidget* frame = platform::WidgetOf(wnd);
     if (frame == nullptr) {
         return nullptr;
     }
@@ -67,7 +69,7 @@ BOOL CIPAddressCtrl::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UIN
     return TRUE;
 }
 
-QWidget* CIPAddressCtrl::CreateWidget(QWidget* parent) {
+platform::NativeWidget CIPAddressCtrl::CreateWidget(platform::NativeWidget parent) {
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     frame->setAutoFillBackground(true);

@@ -26,7 +26,7 @@ public:
     static std::string FormatFields(const std::array<int, kFields>& fields);
 
 protected:
-    QWidget* CreateWidget(QWidget* parent) override;
+    platform::NativeWidget CreateWidget(platform::NativeWidget parent) override;
     void OnDestroy() override;
 
 private:

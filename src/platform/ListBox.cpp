@@ -1,5 +1,7 @@
 #include "platform/ListBox.h"
 
+#include "platform/NativeWidget.h"
+
 #include <QListWidget>
 
 #include <algorithm>
@@ -18,7 +20,7 @@ bool LessNoCase(const std::string& a, const std::string& b) {
 }
 
 QListWidget* ListOf(const CWnd* wnd) {
-    return static_cast<QListWidget*>(wnd->Widget());
+    return static_cast<QListWidget*>(platform::WidgetOf(wnd));
 }
 
 } // namespace
@@ -32,7 +34,7 @@ BOOL CListBox::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID)
     return CWnd::Create(dwStyle | WS_CHILD, rect, pParent, nID);
 }
 
-QWidget* CListBox::CreateWidget(QWidget* parent) {
+platform::NativeWidget CListBox::CreateWidget(platform::NativeWidget parent) {
     auto* list = new QListWidget(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
@@ -62,8 +64,8 @@ void CListBox::OnDestroy() {
 
 // The widget outlives the list by a turn of the loop; it must not call back meanwhile.
 void CListBox::DetachWidget() {
-    if (Widget() != nullptr) {
-        Widget()->blockSignals(true);
+    if (platform::WidgetOf(this) != nullptr) {
+        platform::WidgetOf(this)->blockSignals(true);
     }
 }
 

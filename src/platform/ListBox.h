@@ -44,7 +44,7 @@ public:
     void DoubleClickItem(int nIndex);
 
 protected:
-    QWidget* CreateWidget(QWidget* parent) override;
+    platform::NativeWidget CreateWidget(platform::NativeWidget parent) override;
     void OnDestroy() override;
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/ListCtrl.h"
 
+#include "platform/NativeWidget.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTableWidget>
@@ -9,7 +11,7 @@
 namespace {
 
 QTableWidget* TableOf(const CWnd* wnd) {
-    return static_cast<QTableWidget*>(wnd->Widget());
+    return static_cast<QTableWidget*>(platform::WidgetOf(wnd));
 }
 
 Qt::Alignment AlignmentOf(int nFormat) {
@@ -61,7 +63,7 @@ BOOL CListCtrl::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID
     return CWnd::Create(dwStyle | WS_CHILD, rect, pParent, nID);
 }
 
-QWidget* CListCtrl::CreateWidget(QWidget* parent) {
+platform::NativeWidget CListCtrl::CreateWidget(platform::NativeWidget parent) {
     auto* table = new platform::ListViewWidget(this, parent);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -82,7 +84,7 @@ void CListCtrl::OnDestroy() {
 
 // The widget outlives the list by a turn of the loop; it must not call back meanwhile.
 void CListCtrl::DetachWidget() {
-    if (auto* table = dynamic_cast<platform::ListViewWidget*>(Widget())) {
+    if (auto* table = dynamic_cast<platform::ListViewWidget*>(platform::WidgetOf(this))) {
         table->Detach();
     }
 }

@@ -73,7 +73,7 @@ public:
     void DoubleClickItem(int nItem);
 
 protected:
-    QWidget* CreateWidget(QWidget* parent) override;
+    platform::NativeWidget CreateWidget(platform::NativeWidget parent) override;
     void OnDestroy() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include "platform/NativeWidget.h"
 #include "platform/Wnd.h"
 
 #include <QMessageBox>
@@ -55,7 +56,7 @@ int MessageBox(CWnd* pOwner, const std::string& text, const std::string& caption
         break;
     }
     QMessageBox box(icon, QString::fromUtf8(caption.c_str()), QString::fromUtf8(text.c_str()),
-                    buttons, pOwner != nullptr ? pOwner->Widget() : nullptr);
+                    buttons, pOwner != nullptr ? platform::WidgetOf(pOwner) : nullptr);
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return IDCANCEL;

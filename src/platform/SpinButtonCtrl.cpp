@@ -1,6 +1,7 @@
 #include "platform/SpinButtonCtrl.h"
 
 #include "platform/Edit.h"
+#include "platform/NativeWidget.h"
 
 #include <QBoxLayout>
 #include <QToolButton>
@@ -25,7 +26,7 @@ BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UI
     return CWnd::Create(dwStyle | WS_CHILD, rect, pParent, nID);
 }
 
-QWidget* CSpinButtonCtrl::CreateWidget(QWidget* parent) {
+platform::NativeWidget CSpinButtonCtrl::CreateWidget(platform::NativeWidget parent) {
     const bool bHorizontal = (m_dwSpinStyle & UDS_HORZ) != 0;
     auto* frame = new QWidget(parent);
     auto* layout =
@@ -56,8 +57,8 @@ void CSpinButtonCtrl::OnDestroy() {
 
 // The widget outlives the control by a turn of the loop; it must not call back meanwhile.
 void CSpinButtonCtrl::DetachWidget() {
-    if (Widget() != nullptr) {
-        for (QToolButton* arrow : Widget()->findChildren<QToolButton*>()) {
+    if (platform::WidgetOf(this) != nullptr) {
+        for (QToolButton* arrow : platform::WidgetOf(this)->findChildren<QToolButton*>()) {
             arrow->blockSignals(true);
         }
     }

@@ -51,7 +51,7 @@ public:
     static std::string FormatPosition(int nPos, BOOL bThousands);
 
 protected:
-    QWidget* CreateWidget(QWidget* parent) override;
+    platform::NativeWidget CreateWidget(platform::NativeWidget parent) override;
     void OnDestroy() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/WindowImage.h"
 
 #include "platform/MessageLoop.h"
+#include "platform/NativeWidget.h"
 #include "platform/Wnd.h"
 
 #include <QPixmap>
@@ -9,11 +10,11 @@
 namespace platform {
 
 BOOL SaveWindowImage(CWnd* pWnd, const std::string& path) {
-    if (pWnd == nullptr || pWnd->Widget() == nullptr) {
+    if (pWnd == nullptr || platform::WidgetOf(pWnd) == nullptr) {
         return FALSE;
     }
     MessageLoop::Instance().ProcessPending();
-    return pWnd->Widget()->grab().save(QString::fromStdString(path), "PNG") ? TRUE : FALSE;
+    return platform::WidgetOf(pWnd)->grab().save(QString::fromStdString(path), "PNG") ? TRUE : FALSE;
 }
 
 } // namespace platform

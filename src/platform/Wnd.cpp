@@ -3,6 +3,7 @@
 #include "platform/KeyMap.h"
 #include "platform/MessageLoop.h"
 #include "platform/MouseTracking.h"
+#include "platform/NativeWidget.h"
 #include "platform/Surface.h"
 
 #include <QApplication>
@@ -180,8 +181,8 @@ private:
     static constexpr int kFrameIntervalMs = 15;
 
     WndWidget* Target(QMouseEvent* event) {
-        if (g_capture != nullptr && g_capture->m_widget != nullptr) {
-            return dynamic_cast<WndWidget*>(g_capture->m_widget);
+        if (g_capture != nullptr && g_capture->m_native->widget != nullptr) {
+            return dynamic_cast<WndWidget*>(g_capture->m_native->widget);
         }
         if (rect().contains(event->position().toPoint())) {
             return this;
@@ -214,12 +215,12 @@ private:
 } // namespace platform
 
 void CWnd::PresentRect(const CRect& rect) {
-    if (auto* widget = dynamic_cast<platform::WndWidget*>(m_widget)) {
+    if (auto* widget = dynamic_cast<platform::WndWidget*>(m_native->widget)) {
         widget->Present(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
     }
 }
 
-CWnd::CWnd() = default;
+CWnd::CWnd() : m_native(std::make_unique<platform::NativeWidget>()) {}
 
 CWnd::~CWnd() {
     if (m_created) {
@@ -234,21 +235,13 @@ CWnd::~CWnd() {
     }
 }
 
-QWidget* CWnd::CreateWidget(QWidget* parent) {
+platform::NativeWidget CWnd::CreateWidget(platform::NativeWidget parent) {
     Qt::WindowFlags flags = Qt::Widget;
     if ((m_dwStyle & WS_CHILD) == 0) {
         flags = Qt::Window | Qt::FramelessWindowHint;
     }
     m_store = std::make_shared<platform::Surface>(m_rect.Width(), m_rect.Height(), false);
     return new platform::WndWidget(this, parent, flags);
-}
-
-void CWnd::AttachWidget(QWidget* widget) {
-    m_widget = widget;
-}
-
-QWidget* CWnd::Widget() const {
-    return m_widget;
 }
 
 BOOL CWnd::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID,
@@ -264,23 +257,23 @@ BOOL CWnd::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID,
     if (m_pParent != nullptr) {
         m_pParent->m_children.push_back(this);
     }
-    QWidget* parentWidget = m_pParent != nullptr ? m_pParent->m_widget : nullptr;
-    m_widget = CreateWidget(parentWidget);
-    m_widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
-    m_widget->setWindowTitle(QString::fromStdString(title.empty() ? "Tavorin" : title));
-    m_widget->setToolTip(QString::fromStdString(m_toolTip));
+    QWidget* parentWidget = m_pParent != nullptr ? m_pParent->m_native->widget : nullptr;
+    m_native->widget = CreateWidget(parentWidget);
+    m_native->widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    m_native->widget->setWindowTitle(QString::fromStdString(title.empty() ? "Tavorin" : title));
+    m_native->widget->setToolTip(QString::fromStdString(m_toolTip));
     m_created = true;
     m_enabled = (dwStyle & WS_DISABLED) == 0;
-    m_widget->setEnabled(m_enabled);
+    m_native->widget->setEnabled(m_enabled);
     if (SendMessage(WM_CREATE) == -1) {
         DestroyWindow();
         return FALSE;
     }
     if ((dwStyle & WS_VISIBLE) != 0) {
         ShowWindow(SW_SHOW);
-    } else if (m_widget != nullptr) {
+    } else if (m_native->widget != nullptr) {
         // A child the toolkit would show along with its parent stays hidden until shown.
-        m_widget->setVisible(false);
+        m_native->widget->setVisible(false);
     }
     return TRUE;
 }
@@ -300,14 +293,14 @@ BOOL CWnd::DestroyWindow() {
         g_capture = nullptr;
     }
     platform::MessageLoop::Instance().ForgetWindow(this);
-    if (m_widget != nullptr) {
-        if (auto* own = dynamic_cast<platform::WndWidget*>(m_widget)) {
+    if (m_native->widget != nullptr) {
+        if (auto* own = dynamic_cast<platform::WndWidget*>(m_native->widget)) {
             own->Detach();
         }
-        m_widget->hide();
+        m_native->widget->hide();
         // Later: the window may be destroyed from inside one of its widget's own events.
-        m_widget->deleteLater();
-        m_widget = nullptr;
+        m_native->widget->deleteLater();
+        m_native->widget = nullptr;
     }
     m_store.reset();
     m_created = false;
@@ -346,8 +339,8 @@ BOOL CWnd::KillTimer(UINT nIDEvent) {
 BOOL CWnd::ShowWindow(int nCmdShow) {
     const BOOL wasVisible = m_visible ? TRUE : FALSE;
     m_visible = nCmdShow != SW_HIDE;
-    if (m_widget != nullptr) {
-        m_widget->setVisible(m_visible);
+    if (m_native->widget != nullptr) {
+        m_native->widget->setVisible(m_visible);
         if (m_visible) {
             Invalidate(TRUE);
         }
@@ -367,8 +360,8 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     const bool enable = bEnable != FALSE;
     if (enable != m_enabled) {
         m_enabled = enable;
-        if (m_widget != nullptr) {
-            m_widget->setEnabled(enable);
+        if (m_native->widget != nullptr) {
+            m_native->widget->setEnabled(enable);
         }
         SendMessage(WM_ENABLE, enable ? 1 : 0);
     }
@@ -410,8 +403,8 @@ void CWnd::ResizeStore(int width, int height) {
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
     m_rect = CRect(x, y, x + width, y + height);
-    if (m_widget != nullptr) {
-        m_widget->setGeometry(x, y, width, height);
+    if (m_native->widget != nullptr) {
+        m_native->widget->setGeometry(x, y, width, height);
     }
     ResizeStore(width, height);
     if (bRepaint) {
@@ -452,8 +445,8 @@ void CWnd::ScreenToClient(CPoint* pPoint) const {
 }
 
 void CWnd::SetWindowRgn(const CRect& rect, BOOL bRedraw) {
-    if (m_widget != nullptr) {
-        m_widget->setMask(QRegion(rect.left, rect.top, rect.Width(), rect.Height()));
+    if (m_native->widget != nullptr) {
+        m_native->widget->setMask(QRegion(rect.left, rect.top, rect.Width(), rect.Height()));
     }
     if (bRedraw) {
         Invalidate(TRUE);
@@ -462,8 +455,8 @@ void CWnd::SetWindowRgn(const CRect& rect, BOOL bRedraw) {
 
 void CWnd::SetWindowText(const std::string& text) {
     m_title = text;
-    if (m_widget != nullptr && (m_dwStyle & WS_CHILD) == 0) {
-        m_widget->setWindowTitle(QString::fromStdString(text));
+    if (m_native->widget != nullptr && (m_dwStyle & WS_CHILD) == 0) {
+        m_native->widget->setWindowTitle(QString::fromStdString(text));
     }
 }
 
@@ -480,8 +473,8 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
 
 void CWnd::SetToolTip(const std::string& text) {
     m_toolTip = text;
-    if (m_widget != nullptr) {
-        m_widget->setToolTip(QString::fromStdString(text));
+    if (m_native->widget != nullptr) {
+        m_native->widget->setToolTip(QString::fromStdString(text));
     }
 }
 
@@ -498,9 +491,9 @@ CWnd* CWnd::GetCapture() {
 }
 
 void CWnd::SetForegroundWindow() {
-    if (m_widget != nullptr) {
-        m_widget->raise();
-        m_widget->activateWindow();
+    if (m_native->widget != nullptr) {
+        m_native->widget->raise();
+        m_native->widget->activateWindow();
     }
 }
 

@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
-class QWidget;
-
 namespace platform {
 struct Surface;
 class WndWidget;
+struct NativeWidget;
 } // namespace platform
 
 // Window styles the program uses.
@@ -94,9 +93,6 @@ public:
     COLORREF GetStorePixel(int x, int y) const;
     const std::shared_ptr<platform::Surface>& Store() const { return m_store; }
 
-    // The widget standing for this window, for the platform's own controls.
-    QWidget* Widget() const;
-
     // Called by the message loop: paints the invalid area now.
     void RunPendingPaint();
     // Called by device contexts: a drawn area goes to the screen at the next frame.
@@ -140,14 +136,13 @@ protected:
     // Private messages (WM_USER and above) and anything else the switch does not know.
     virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // For platform controls that keep a toolkit widget of their own.
-    void AttachWidget(QWidget* widget);
     // The widget a window creates for itself: our painting widget by default.
-    virtual QWidget* CreateWidget(QWidget* parent);
+    virtual platform::NativeWidget CreateWidget(platform::NativeWidget parent);
     bool PaintsItself() const { return m_store != nullptr; }
 
 private:
     friend class platform::WndWidget;
+    friend struct platform::NativeWidget;
     friend class CDC;
     friend class CPaintDC;
     void ResizeStore(int width, int height);
@@ -168,5 +163,5 @@ private:
     COLORREF m_background = RGB(0, 0, 0);
     std::vector<CWnd*> m_children;
     std::shared_ptr<platform::Surface> m_store;
-    QWidget* m_widget = nullptr;
+    std::unique_ptr<platform::NativeWidget> m_native; // the toolkit widget, once created
 };

@@ -28,6 +28,26 @@ TEST(Trace, DroppedUntilOpenedThenWrittenUnchangedToConsoleAndFile) {
     EXPECT_EQ(WriteTrace("%d%% done\r\n", 50), 10);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "50% done\r\n");
     EXPECT_EQ(ReadFile(log), "50% done\r\n");
+
+    CloseTraceConsole();
+    testing::internal::CaptureStderr();
+    WriteTrace("after\r\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ReadFile(log), "50% done\r\n");
+}
+
+TEST(Trace, OpeningAgainMovesTheLogToTheNewFile) {
+    const std::string first = testing::TempDir() + "/trace-first.log";
+    const std::string second = testing::TempDir() + "/trace-second.log";
+    testing::internal::CaptureStderr();
+    OpenTraceConsole(80, 1000, first.c_str());
+    WriteTrace("one\r\n");
+    OpenTraceConsole(80, 1000, second.c_str());
+    WriteTrace("two\r\n");
+    CloseTraceConsole();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "one\r\ntwo\r\n");
+    EXPECT_EQ(ReadFile(first), "one\r\n");
+    EXPECT_EQ(ReadFile(second), "two\r\n");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "monitor/TavorinView.h"
 #include "platform/MessageLoop.h"
 #include "platform/SettingsStore.h"
+#include "support/ScreenshotDir.h"
 #include "support/TempConfigHome.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,6 @@ protected:
         CSiteBook::AppendSite({name, "user" + std::to_string(n), "pw",
                                "127.0.0." + std::to_string(n), std::to_string(8000 + n), 1, 2,
                                "/rec/" + name, 3, 4, 0});
-    }
-
-    static fs::path ShotDir() {
-        return fs::read_symlink("/proc/self/exe").parent_path() / "dialogs";
     }
 
     platform::MessageLoop& loop = platform::MessageLoop::Instance();
@@ -126,10 +123,9 @@ TEST_F(ReportDlgTest, Screenshot) {
     for (int n = 1; n <= 12; ++n) {
         AddSite(n);
     }
-    fs::create_directories(ShotDir());
     Run([](CReportDlg& dlg) {
         dlg.m_listSite.ClickItem(3);
-        EXPECT_TRUE(dlg.SaveImage((ShotDir() / "site-connect.png").string()));
+        EXPECT_TRUE(dlg.SaveImage((ScreenshotDir() / "site-connect.png").string()));
         CRect rect;
         dlg.GetClientRect(&rect);
         EXPECT_EQ(rect, CRect(0, 0, 374, 184)); // 187 x 98 units of the bold system font

@@ -8,7 +8,9 @@
 #include "platform/FolderPicker.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "support/ScreenshotDir.h"
 #include "support/TempConfigHome.h"
+#include "support/ViewSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +73,6 @@ protected:
         edit->SetWindowText(text);
     }
 
-    static fs::path ShotDir() {
-        return fs::read_symlink("/proc/self/exe").parent_path() / "dialogs";
-    }
-
     platform::MessageLoop& loop = platform::MessageLoop::Instance();
     TempConfigHome home;
     CWnd frame;
@@ -85,20 +83,9 @@ protected:
 
 // Every control in its place, filled from the view, in the template's font.
 TEST_F(SettingDlgTest, OpensWithTheViewsSettings) {
-    std::strcpy(view.m_szUserID, "operator");
-    std::strcpy(view.m_szPassword, "secret");
-    std::strcpy(view.m_szHostIP, "127.0.0.1");
-    std::strcpy(view.m_szRecordPath, "/srv/rec");
-    std::strcpy(view.m_szIpLabel, "Lobby");
-    view.m_nHostPort = 8123;
-    view.m_byPtzType = 1;
-    view.m_byRotateInterval = 10;
-    view.m_byReconnectCount = 3;
-    view.m_byRequestSpeed = 4;
-    view.m_byRecordDuration = 5;
-    view.m_bUseFullScreen = FALSE;
-    view.m_bUseAlertMode = TRUE;
-    view.m_bDisplayPbTime = FALSE;
+    ViewSettings{"operator", "secret", "127.0.0.1", "/srv/rec", "Lobby", 8123, 5,
+                 10,         3,        4,           1,          FALSE,   TRUE, FALSE}
+        .ApplyTo(view);
     CSiteBook::AppendSite({"Office", "admin", "1", "127.0.0.1", "8000", 2, 3, "/srv", 2, 3, 1});
     Run([](CSettingDlg& dlg) {
         EXPECT_EQ(dlg.GetWindowText(), "System Setting");
@@ -372,9 +359,8 @@ TEST_F(SettingDlgTest, Screenshot) {
     CSiteBook::SiteRecord site{"Office", "admin",    "1", "127.0.0.1", "8000", 2,
                                3,        "/srv/rec", 2,   3,           1};
     CSiteBook::AppendSite(site);
-    fs::create_directories(ShotDir());
     EXPECT_EQ(Run([](CSettingDlg& dlg) {
-                  EXPECT_TRUE(dlg.SaveImage((ShotDir() / "system-setting.png").string()));
+                  EXPECT_TRUE(dlg.SaveImage((ScreenshotDir() / "system-setting.png").string()));
                   dlg.EndDialog(IDOK);
               }),
               IDOK);

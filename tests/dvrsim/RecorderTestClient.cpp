@@ -1,5 +1,7 @@
 #include "RecorderTestClient.h"
 
+#include "support/LoopbackSocket.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,13 +30,9 @@ RecorderTestClient::~RecorderTestClient() {
 }
 
 bool RecorderTestClient::Connect(WORD wPort) {
-    m_nSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(wPort);
-    return m_nSocket >= 0 &&
-           connect(m_nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    Close();
+    m_nSocket = fixtures::ConnectToLoopback(wPort);
+    return m_nSocket >= 0;
 }
 
 void RecorderTestClient::Close() {
@@ -114,8 +112,7 @@ bool RecorderTestClient::ReadMore(int nTimeoutMs) {
     if (m_nSocket < 0 || m_bPeerClosed) {
         return false;
     }
-    pollfd fd{m_nSocket, POLLIN, 0};
-    if (poll(&fd, 1, nTimeoutMs) <= 0) {
+    if (!fixtures::WaitReadable(m_nSocket, nTimeoutMs)) {
         return false;
     }
     std::vector<BYTE> buffer(READ_SIZE);

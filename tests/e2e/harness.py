@@ -57,6 +57,8 @@ class Session:
         self.tmp = tempfile.mkdtemp(prefix="tavorin-e2e-")
         self.keep = keep_screens_in
         self.procs = []
+        self.outputs = {}
+        self.readers = []
         runtime = os.path.join(self.tmp, "runtime")
         os.makedirs(runtime, mode=0o700)
         for sub in ("config", "state", "home", "cwd"):
@@ -96,11 +98,22 @@ class Session:
         return proc, ":" + number.decode().strip()
 
     def start(self, args, **kwargs):
+        """Starts a program of the session. Its output is read as it comes, so that a chatty
+        program never blocks on a full pipe; output(proc) returns what it wrote so far."""
         proc = subprocess.Popen(args, env=self.env, cwd=kwargs.pop("cwd", self.cwd),
                                 stdout=kwargs.pop("stdout", subprocess.PIPE),
-                                stderr=kwargs.pop("stderr", subprocess.PIPE), **kwargs)
+                                stderr=kwargs.pop("stderr", subprocess.STDOUT), **kwargs)
         self.procs.append(proc)
+        if proc.stdout is not None:
+            collected = bytearray()
+            self.outputs[proc.pid] = collected
+            reader = threading.Thread(target=_drain, args=(proc.stdout, collected), daemon=True)
+            reader.start()
+            self.readers.append(reader)
         return proc
+
+    def output(self, proc):
+        return bytes(self.outputs.get(proc.pid, b"")).decode(errors="replace")
 
     def start_client(self):
         return self.start([os.path.join(self.build_dir, "tavorin")])
@@ -173,10 +186,8 @@ class Session:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
-        for proc in self.procs:
-            for stream in (proc.stdout, proc.stderr):
-                if stream is not None:
-                    stream.close()
+        for reader in self.readers:
+            reader.join(timeout=5)
         self.xvfb.kill()
         self.xvfb.wait()
         shutil.rmtree(self.tmp, ignore_errors=True)
@@ -186,6 +197,14 @@ class Session:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def _drain(stream, collected, keep=1 << 20):
+    """Reads a program's output to its end, keeping the last `keep` bytes."""
+    with stream:
+        for chunk in iter(lambda: stream.read1(65536), b""):
+            collected.extend(chunk)
+            del collected[:-keep]
 
 
 class Picture:

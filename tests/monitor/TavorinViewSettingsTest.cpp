@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserPaths.h"
 #include "support/TempConfigHome.h"
+#include "support/ViewSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +33,9 @@ protected:
 
 TEST_F(TavorinViewSettingsTest, EmptyStoreLoadsTheDefaults) {
     m_view.LoadSaveSetting(TRUE);
-    EXPECT_STREQ(m_view.m_szUserID, "admin");
-    EXPECT_STREQ(m_view.m_szPassword, "1");
-    EXPECT_STREQ(m_view.m_szHostIP, "192.168.1.150");
-    EXPECT_EQ(m_view.m_szRecordPath, platform::HomeDir().substr(0, 259));
-    EXPECT_EQ(m_view.m_byRecordDuration, 4);
-    EXPECT_EQ(m_view.m_nHostPort, 8000);
-    EXPECT_EQ(m_view.m_byRotateInterval, 3);
-    EXPECT_EQ(m_view.m_byReconnectCount, 3);
-    EXPECT_EQ(m_view.m_byRequestSpeed, 4);
-    EXPECT_EQ(m_view.m_bUseFullScreen, FALSE);
-    EXPECT_EQ(m_view.m_bUseAlertMode, FALSE);
-    EXPECT_EQ(m_view.m_byPtzType, 0);
-    EXPECT_STREQ(m_view.m_szIpLabel, "4 channel DVR");
-    EXPECT_EQ(m_view.m_bDisplayPbTime, FALSE);
+    EXPECT_EQ(ViewSettings::Of(m_view),
+              (ViewSettings{"admin", "1", "192.168.1.150", platform::HomeDir().substr(0, 259),
+                            "4 channel DVR", 8000, 4, 3, 3, 4, 0, FALSE, FALSE, FALSE}));
     EXPECT_FALSE(fs::exists(StorePath()));
 }
 
@@ -80,20 +70,9 @@ TEST_F(TavorinViewSettingsTest, LoadNarrowsIntegersAndCutsTexts) {
 }
 
 TEST_F(TavorinViewSettingsTest, SaveWritesEveryValueInOrderAndLoadsBack) {
-    std::strcpy(m_view.m_szUserID, "operator");
-    std::strcpy(m_view.m_szPassword, "7");
-    std::strcpy(m_view.m_szHostIP, "127.0.0.1");
-    std::strcpy(m_view.m_szRecordPath, "/srv/rec");
-    std::strcpy(m_view.m_szIpLabel, "Gate");
-    m_view.m_byRecordDuration = 11;
-    m_view.m_nHostPort = 9000;
-    m_view.m_byRotateInterval = 10;
-    m_view.m_byReconnectCount = 5;
-    m_view.m_byRequestSpeed = 7;
-    m_view.m_bUseFullScreen = TRUE;
-    m_view.m_bUseAlertMode = TRUE;
-    m_view.m_byPtzType = 255;
-    m_view.m_bDisplayPbTime = TRUE;
+    const ViewSettings saved{"operator", "7", "127.0.0.1", "/srv/rec", "Gate", 9000, 11,
+                             10,         5,   7,           255,        TRUE,   TRUE, TRUE};
+    saved.ApplyTo(m_view);
     m_view.LoadSaveSetting(FALSE);
     EXPECT_EQ(TempConfigHome::ReadFile(StorePath()), "[Setting]\n"
                                                      "Record Duration=11\n"
@@ -113,20 +92,7 @@ TEST_F(TavorinViewSettingsTest, SaveWritesEveryValueInOrderAndLoadsBack) {
 
     CTavorinView loaded;
     loaded.LoadSaveSetting(TRUE);
-    EXPECT_STREQ(loaded.m_szUserID, "operator");
-    EXPECT_STREQ(loaded.m_szPassword, "7");
-    EXPECT_STREQ(loaded.m_szHostIP, "127.0.0.1");
-    EXPECT_STREQ(loaded.m_szRecordPath, "/srv/rec");
-    EXPECT_STREQ(loaded.m_szIpLabel, "Gate");
-    EXPECT_EQ(loaded.m_byRecordDuration, 11);
-    EXPECT_EQ(loaded.m_nHostPort, 9000);
-    EXPECT_EQ(loaded.m_byRotateInterval, 10);
-    EXPECT_EQ(loaded.m_byReconnectCount, 5);
-    EXPECT_EQ(loaded.m_byRequestSpeed, 7);
-    EXPECT_EQ(loaded.m_bUseFullScreen, TRUE);
-    EXPECT_EQ(loaded.m_bUseAlertMode, TRUE);
-    EXPECT_EQ(loaded.m_byPtzType, 255);
-    EXPECT_EQ(loaded.m_bDisplayPbTime, TRUE);
+    EXPECT_EQ(ViewSettings::Of(loaded), saved);
 }
 
 TEST_F(TavorinViewSettingsTest, SaveReadsNoFurtherThanAMember) {

@@ -2,6 +2,7 @@
 // repeated while bytes remain, the peer's close, and deletion inside its own notification.
 #include "platform/AsyncSocket.h"
 #include "platform/MessageLoop.h"
+#include "support/LoopbackSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,7 @@ using platform::MessageLoop;
 // A loopback listener the test controls byte by byte.
 class Listener {
 public:
-    Listener() {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        listen(m_fd, 4);
-        socklen_t len = sizeof(addr);
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-    }
+    Listener() { m_fd = fixtures::ListenOnLoopback(m_port); }
     ~Listener() {
         if (m_peer >= 0) {
             close(m_peer);

@@ -1,6 +1,7 @@
 #include "support/RealInput.h"
 
 #include "platform/MessageLoop.h"
+#include "platform/NativeWidget.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -12,7 +13,7 @@ namespace testinput {
 namespace {
 
 QWidget& WidgetOf(CWnd& wnd) {
-    QWidget* widget = wnd.Widget();
+    QWidget* widget = platform::WidgetOf(&wnd);
     Q_ASSERT(widget != nullptr);
     return *widget;
 }
@@ -130,7 +131,7 @@ void KeyWithShift(CWnd& wnd, UINT vk) {
 
 bool HasFocus(const CWnd& wnd) {
     const QWidget* focus = QApplication::focusWidget();
-    const QWidget* widget = wnd.Widget();
+    const QWidget* widget = platform::WidgetOf(&wnd);
     return focus != nullptr && widget != nullptr &&
            (focus == widget || widget->isAncestorOf(focus));
 }

@@ -1,6 +1,9 @@
 #include "support/ScriptedRecorder.h"
 
+#include "support/LoopbackSocket.h"
+
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -23,11 +26,6 @@ void PutLe(std::uint8_t* p, std::uint32_t v) {
     }
 }
 
-bool WaitReadable(int fd, int timeoutMs) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, timeoutMs) > 0;
-}
-
 } // namespace
 
 std::uint32_t ClientPacket::Word(int n) const {
@@ -48,17 +46,7 @@ std::string ClientPacket::Text(int offset, int width) const {
 }
 
 ScriptedRecorder::ScriptedRecorder() {
-    m_listen = socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    listen(m_listen, 4);
-    socklen_t len = sizeof(addr);
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    m_listen = ListenOnLoopback(m_port);
 }
 
 ScriptedRecorder::~ScriptedRecorder() {
@@ -81,6 +69,11 @@ int ScriptedRecorder::Pending() const {
         ioctl(m_client, FIONREAD, &n);
     }
     return n;
+}
+
+bool ScriptedRecorder::Delivered() const {
+    int unacknowledged = 0;
+    return m_client < 0 || (ioctl(m_client, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0);
 }
 
 bool ScriptedRecorder::ReadExact(std::uint8_t* out, std::size_t n, int timeoutMs) {

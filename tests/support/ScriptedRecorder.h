@@ -31,6 +31,8 @@ public:
     bool Accept(int timeoutMs = 2000);
     // Bytes the client has sent that are not read yet.
     int Pending() const;
+    // True once everything sent has arrived on the client's side of the connection.
+    bool Delivered() const;
     // Reads one whole client packet; false when none arrives in time or the client closed.
     bool Read(ClientPacket& packet, int timeoutMs = 2000);
     std::vector<ClientPacket> ReadAll();

@@ -56,8 +56,10 @@ std::vector<fixtures::ClientPacket> ViewFixture::LogIn(const char* version,
     return recorder.ReadAll();
 }
 
-void ViewFixture::Pump(int realMs) {
-    loop.RunUntil([] { return false; }, realMs);
+void ViewFixture::Pump() {
+    // Once the bytes have arrived on the link's side, their read notifications are pending.
+    ASSERT_TRUE(loop.RunUntil([&] { return recorder.Delivered(); }));
+    loop.ProcessPending();
 }
 
 void ViewFixture::Feed(const fixtures::Bytes& chunk) {

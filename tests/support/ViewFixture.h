@@ -86,9 +86,8 @@ protected:
     // packets sent after the login.
     std::vector<fixtures::ClientPacket> LogIn(const char* version = kVersion12,
                                               std::uint32_t channelInfo = 4);
-    // Lets the loop handle what the recorder sent until the client has sent n more bytes or
-    // the link has nothing more to read.
-    void Pump(int realMs = 200);
+    // Lets the link read and handle everything the recorder has sent, with what that posts.
+    void Pump();
     // Gives the link one received chunk as its socket would.
     void Feed(const fixtures::Bytes& chunk);
     // Buffers of a connected link without a socket, for chunk-level tests.

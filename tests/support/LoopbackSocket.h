@@ -1,0 +1,14 @@
+#pragma once
+// Plain loopback sockets for the tests' own ends of a connection: a listener on a free port of
+// 127.0.0.1, a connected client, and a bounded wait for bytes.
+
+namespace fixtures {
+
+// A listening socket on 127.0.0.1 at a port the system picks; -1 on failure.
+int ListenOnLoopback(unsigned& port);
+// A socket connected to 127.0.0.1:port; -1 on failure.
+int ConnectToLoopback(unsigned port);
+// True when fd has bytes (or a connection, or its end) to read within timeoutMs.
+bool WaitReadable(int fd, int timeoutMs);
+
+} // namespace fixtures
