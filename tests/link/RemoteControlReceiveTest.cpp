@@ -300,7 +300,7 @@ TEST_F(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.announced);
         std::filesystem::remove_all(cache);
-        archive->m_nEventFilesStored = 0;
+        view.recordingArchive->eventFilesStored = 0;
         view.drawn.clear();
         link->m_byLastCommand = SEND_LIVE;
         link->m_byPrevCommand = SEND_LIVE;
@@ -314,7 +314,7 @@ TEST_F(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
         } else {
             EXPECT_EQ(static_cast<long>(std::filesystem::file_size(EventFilePath())), c.stored);
         }
-        EXPECT_EQ(archive->m_nEventFilesStored, c.told);
+        EXPECT_EQ(view.recordingArchive->eventFilesStored, c.told);
         EXPECT_FALSE(link->m_bEventLogRequested);
         EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
         EXPECT_EQ(view.drawn, (std::vector<int>{2}));
