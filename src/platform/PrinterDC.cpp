@@ -5,7 +5,17 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-CPrinterDC::CPrinterDC() = default;
+namespace platform {
+
+struct PrinterState {
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPainter> painter;
+    int pages = 0;
+};
+
+} // namespace platform
+
+CPrinterDC::CPrinterDC() : m_state(std::make_unique<platform::PrinterState>()) {}
 
 CPrinterDC::~CPrinterDC() {
     DeleteDC();
@@ -21,27 +31,27 @@ BOOL CPrinterDC::CreateDefaultPrinterDC() {
     if (info.isNull()) {
         return FALSE;
     }
-    m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    m_state->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     // Device coordinates count from the corner of the sheet, not of the printable area.
-    m_printer->setFullPage(true);
+    m_state->printer->setFullPage(true);
     return TRUE;
 }
 
 void CPrinterDC::DeleteDC() {
-    if (m_painter && m_painter->isActive()) {
-        m_painter->end();
+    if (m_state->painter && m_state->painter->isActive()) {
+        m_state->painter->end();
     }
-    m_painter.reset();
-    m_printer.reset();
-    m_nPages = 0;
+    m_state->painter.reset();
+    m_state->printer.reset();
+    m_state->pages = 0;
 }
 
 int CPrinterDC::GetDeviceCaps(int index) const {
-    if (!m_printer) {
+    if (!m_state->printer) {
         return 0;
     }
-    const int dpi = m_printer->resolution();
-    const QRect paper = m_printer->pageLayout().fullRectPixels(dpi);
+    const int dpi = m_state->printer->resolution();
+    const QRect paper = m_state->printer->pageLayout().fullRectPixels(dpi);
     switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY:
@@ -56,56 +66,56 @@ int CPrinterDC::GetDeviceCaps(int index) const {
 }
 
 int CPrinterDC::StartDoc(const char* docName) {
-    if (!m_printer || m_painter) {
+    if (!m_state->printer || m_state->painter) {
         return -1;
     }
-    m_printer->setDocName(QString::fromUtf8(docName != nullptr ? docName : ""));
-    m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(m_printer.get())) {
-        m_painter.reset();
+    m_state->printer->setDocName(QString::fromUtf8(docName != nullptr ? docName : ""));
+    m_state->painter = std::make_unique<QPainter>();
+    if (!m_state->painter->begin(m_state->printer.get())) {
+        m_state->painter.reset();
         return -1;
     }
-    m_nPages = 0;
+    m_state->pages = 0;
     return 1;
 }
 
 int CPrinterDC::StartPage() {
-    if (!m_painter || !m_painter->isActive()) {
+    if (!m_state->painter || !m_state->painter->isActive()) {
         return 0;
     }
     // The document starts on its first page; later pages need a new sheet.
-    if (m_nPages > 0 && !m_printer->newPage()) {
+    if (m_state->pages > 0 && !m_state->printer->newPage()) {
         return 0;
     }
-    ++m_nPages;
+    ++m_state->pages;
     return 1;
 }
 
 int CPrinterDC::EndPage() {
-    return m_painter && m_painter->isActive() ? 1 : 0;
+    return m_state->painter && m_state->painter->isActive() ? 1 : 0;
 }
 
 int CPrinterDC::EndDoc() {
-    if (!m_painter || !m_painter->isActive()) {
+    if (!m_state->painter || !m_state->painter->isActive()) {
         return 0;
     }
-    const bool ok = m_painter->end();
-    m_painter.reset();
+    const bool ok = m_state->painter->end();
+    m_state->painter.reset();
     return ok ? 1 : 0;
 }
 
 int CPrinterDC::AbortDoc() {
-    if (m_printer) {
-        m_printer->abort();
+    if (m_state->printer) {
+        m_state->printer->abort();
     }
-    m_painter.reset();
+    m_state->painter.reset();
     return 1;
 }
 
 int CPrinterDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                               int ySrc, int srcWidth, int srcHeight, const void* bits,
                               const BITMAPINFOHEADER* pbih) {
-    if (!m_painter || !m_painter->isActive() || bits == nullptr || pbih == nullptr ||
+    if (!m_state->painter || !m_state->painter->isActive() || bits == nullptr || pbih == nullptr ||
         pbih->biBitCount != 24 || pbih->biWidth <= 0 || pbih->biHeight <= 0) {
         return 0;
     }
@@ -116,7 +126,7 @@ int CPrinterDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeigh
     const QImage stored(static_cast<const uchar*>(bits), width, height, stride,
                         QImage::Format_BGR888);
     const QImage picture = stored.mirrored(false, true);
-    m_painter->drawImage(QRect(xDest, yDest, destWidth, destHeight), picture,
-                         QRect(xSrc, ySrc, srcWidth, srcHeight));
+    m_state->painter->drawImage(QRect(xDest, yDest, destWidth, destHeight), picture,
+                                QRect(xSrc, ySrc, srcWidth, srcHeight));
     return srcHeight;
 }

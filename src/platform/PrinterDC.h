@@ -7,8 +7,9 @@
 
 #include <memory>
 
-class QPrinter;
-class QPainter;
+namespace platform {
+struct PrinterState;
+} // namespace platform
 
 // Device capabilities.
 constexpr int LOGPIXELSX = 88;
@@ -43,7 +44,5 @@ public:
                       int srcWidth, int srcHeight, const void* bits, const BITMAPINFOHEADER* pbih);
 
 private:
-    std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<QPainter> m_painter;
-    int m_nPages = 0;
+    std::unique_ptr<platform::PrinterState> m_state;
 };
