@@ -3,7 +3,14 @@
 // all four panes under the real event loop. Compared with tjDecompress2 of the same pictures
 // in the same run. Prints "ratio display-vs-raw <value>", CPU time per displayed picture and
 // the resident memory before and after the run (TAVORIN_BENCH_SECONDS sets its length).
+// Then "ratio display-vs-ffmpeg <value>": ffmpeg's CPU per picture to decode the same pictures
+// and shrink them to a quad pane (area filter, one thread) over the client's CPU per displayed
+// picture. Last, at the recorder's real rate of 4 x 30 pictures/s, the time from the read that
+// completes a picture to the presentation of the pane: "latency median <ms> p99 <ms>".
+#include "dvrsim/ChannelMarkPainter.h"
 #include "dvrsim/DvrSimulator.h"
+#include "dvrsim/JpegEncoder.h"
+#include "dvrsim/SceneRenderer.h"
 #include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 #include "platform/AppEnvironment.h"
@@ -11,12 +18,44 @@
 #include "res/SkinResources.h"
 #include "support/StreamBench.h"
 
+#include <turbojpeg.h>
+
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// When the user-interface thread last read bytes from a socket: the read that completes a
+// picture is the last one before the picture is drawn.
+const std::thread::id g_uiThread = std::this_thread::get_id();
+Clock::time_point g_lastRead;
+
+} // namespace
+
+// The client's socket reads pass through here on their way to the C library.
+extern "C" ssize_t recv(int fd, void* buf, size_t len, int flags) {
+    using RecvFn = ssize_t (*)(int, void*, size_t, int);
+    static const auto real = reinterpret_cast<RecvFn>(dlsym(RTLD_NEXT, "recv"));
+    const ssize_t got = real(fd, buf, len, flags);
+    if (got > 0 && std::this_thread::get_id() == g_uiThread) {
+        g_lastRead = Clock::now();
+    }
+    return got;
+}
 
 namespace {
 
@@ -26,17 +65,103 @@ constexpr int kQuality = 80; // the simulator's default
 constexpr int kWarmUpMs = 1000;
 constexpr UINT kTimerWarmUp = 1;
 constexpr UINT kTimerEnd = 2;
+constexpr int kLiveFps = 30; // per channel, the recorder's real rate
+constexpr int kLatencySeconds = 4;
+constexpr int kPaneWidth = 298;
+constexpr int kPaneHeight = 225;
+constexpr int kFfmpegPictures = 2400;
+constexpr int kFfmpegStartPictures = 240; // run alone to take ffmpeg's start-up cost out
 
-using Clock = std::chrono::steady_clock;
+// Pictures like the simulator's: four channels, both fields.
+std::vector<std::vector<BYTE>> Pictures() {
+    JpegEncoder encoder;
+    SimImage image(kWidth, kHeight);
+    std::vector<std::vector<BYTE>> jpegs;
+    for (int i = 0; i < 16; ++i) {
+        SceneRenderer::Render(image, i % 4, SceneRenderer::HomeView(), i * 100,
+                              "CAM" + std::to_string(i % 4 + 1), "12:00:00");
+        ChannelMarkPainter::Paint(image, i % 4, i % 2 == 1);
+        jpegs.push_back(encoder.Encode(image, kQuality));
+    }
+    return jpegs;
+}
+
+// Pictures per second of the bare decoder on pictures like the simulator's.
+double RawRate(const std::vector<std::vector<BYTE>>& jpegs) {
+    tjhandle handle = tjInitDecompress();
+    std::vector<unsigned char> out(static_cast<std::size_t>(DibRowBytes(kWidth)) * kHeight);
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = Clock::now();
+        int n = 0;
+        while (Clock::now() - start < std::chrono::milliseconds(700)) {
+            const std::vector<BYTE>& jpeg = jpegs[static_cast<std::size_t>(n) % jpegs.size()];
+            tjDecompress2(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), out.data(),
+                          kWidth, static_cast<int>(DibRowBytes(kWidth)), kHeight, TJPF_BGR,
+                          TJFLAG_BOTTOMUP);
+            ++n;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        best = std::max(best, n / seconds);
+    }
+    tjDestroy(handle);
+    return best;
+}
+
+double ChildCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// ffmpeg's CPU seconds to decode `count` of the pictures, as one motion-JPEG stream, and shrink
+// each to a quad pane; negative when it cannot run.
+double FfmpegCpu(const std::vector<std::vector<BYTE>>& jpegs, int count, const std::string& dir) {
+    const std::string path = dir + "/display-bench.mjpeg";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < count; ++i) {
+            const std::vector<BYTE>& jpeg = jpegs[static_cast<std::size_t>(i) % jpegs.size()];
+            out.write(reinterpret_cast<const char*>(jpeg.data()),
+                      static_cast<std::streamsize>(jpeg.size()));
+        }
+    }
+    const std::string command = "ffmpeg -nostdin -v error -threads 1 -filter_threads 1 -f mjpeg "
+                                "-i '" +
+                                path + "' -vf scale=" + std::to_string(kPaneWidth) + ":" +
+                                std::to_string(kPaneHeight) + ":flags=area -f null -";
+    const double before = ChildCpuSeconds();
+    const int status = std::system(command.c_str());
+    const double used = ChildCpuSeconds() - before;
+    std::remove(path.c_str());
+    return status == 0 ? used : -1.0;
+}
 
 class CountingView : public CTavorinView {
 public:
     long drawn = 0;
+    bool timing = false;
+    std::vector<Clock::time_point> waiting; // reads of pictures drawn but not yet presented
+    std::vector<double> latencyMs;
+
     void DrawChannel(int channel, CDC* pDC) override {
         if (pDC == nullptr) {
             ++drawn;
+            if (timing) {
+                waiting.push_back(g_lastRead);
+            }
         }
         CTavorinView::DrawChannel(channel, pDC);
+    }
+
+protected:
+    void OnPresented() override {
+        const Clock::time_point now = Clock::now();
+        for (const Clock::time_point read : waiting) {
+            latencyMs.push_back(std::chrono::duration<double, std::milli>(now - read).count());
+        }
+        waiting.clear();
     }
 };
 
@@ -53,6 +178,7 @@ protected:
     void OnTimer(UINT id) override {
         KillTimer(id);
         if (id == kTimerWarmUp) {
+            m_view.timing = true;
             startCount = m_view.drawn;
             startCpu = CpuSeconds();
             startRss = ResidentKiB();
@@ -66,25 +192,26 @@ private:
     CountingView& m_view;
 };
 
-} // namespace
+struct Session {
+    double seconds = 0;
+    long pictures = 0;
+    double cpu = 0;
+    long startRss = 0;
+    std::vector<double> latencyMs;
+};
 
-int main(int argc, char** argv) {
-    const char* secondsText = std::getenv("TAVORIN_BENCH_SECONDS");
-    const int seconds = secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 6;
-    const double raw = RawDecodeRate(kWidth, kHeight, kQuality);
-
+// Connects a view to a simulator sending at `fps` per channel (0: as fast as it can) and runs
+// the loop for a warm-up second and then `seconds`.
+bool RunSession(platform::AppEnvironment& environment, int fps, int seconds, Session& session) {
     DvrSimOptions options;
     options.nPort = 0;
-    options.nFps = 0;
+    options.nFps = fps;
     options.bQuiet = true;
     DvrSimulator simulator(options);
     if (!simulator.Start()) {
         std::fprintf(stderr, "simulator: %s\n", simulator.Error().c_str());
-        return 1;
+        return false;
     }
-
-    platform::AppEnvironment environment(argc, argv);
-    RegisterSkinResources();
     {
         CWnd frame;
         frame.Create(WS_POPUP | WS_VISIBLE, CRect(0, 0, 802, 602), nullptr, 0, "Tavorin");
@@ -101,21 +228,70 @@ int main(int argc, char** argv) {
         stopwatch.SetTimer(kTimerEnd, static_cast<UINT>(kWarmUpMs + seconds * 1000));
         environment.Exec();
 
-        const double elapsed =
-            std::chrono::duration<double>(Clock::now() - stopwatch.startTime).count();
-        const long pictures = view.drawn - stopwatch.startCount;
-        const double rate = elapsed > 0 ? static_cast<double>(pictures) / elapsed : 0;
-        const double cpu = CpuSeconds() - stopwatch.startCpu;
-        std::printf("raw pictures/s %.0f\n", raw);
-        std::printf("displayed pictures/s %.0f over %.1f s (%ld pictures, four panes)\n", rate,
-                    elapsed, pictures);
-        std::printf("client CPU per displayed picture %.3f ms\n",
-                    pictures > 0 ? cpu * 1000.0 / static_cast<double>(pictures) : 0.0);
-        std::printf("resident memory %ld KiB after warm-up, %ld KiB at the end\n",
-                    stopwatch.startRss, ResidentKiB());
-        std::printf("ratio display-vs-raw %.3f\n", raw > 0 ? rate / raw : 0.0);
+        session.seconds = std::chrono::duration<double>(Clock::now() - stopwatch.startTime).count();
+        session.pictures = view.drawn - stopwatch.startCount;
+        session.cpu = CpuSeconds() - stopwatch.startCpu;
+        session.startRss = stopwatch.startRss;
+        session.latencyMs = view.latencyMs;
         view.m_pRemoteControl->Disconnect(TRUE);
     }
     simulator.Stop();
+    return true;
+}
+
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
+    return values[at];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* secondsText = std::getenv("TAVORIN_BENCH_SECONDS");
+    const int seconds = secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 6;
+    const std::vector<std::vector<BYTE>> jpegs = Pictures();
+    const double raw = RawRate(jpegs);
+
+    platform::AppEnvironment environment(argc, argv);
+    RegisterSkinResources();
+    Session full;
+    Session live;
+    if (!RunSession(environment, 0, seconds, full) ||
+        !RunSession(environment, kLiveFps, kLatencySeconds, live)) {
+        return 1;
+    }
+
+    const double rate = full.seconds > 0 ? static_cast<double>(full.pictures) / full.seconds : 0;
+    const double cpuPerPicture =
+        full.pictures > 0 ? full.cpu / static_cast<double>(full.pictures) : 0.0;
+    std::printf("raw pictures/s %.0f\n", raw);
+    std::printf("displayed pictures/s %.0f over %.1f s (%ld pictures, four panes)\n", rate,
+                full.seconds, full.pictures);
+    std::printf("client CPU per displayed picture %.3f ms\n", cpuPerPicture * 1000.0);
+    std::printf("resident memory %ld KiB after warm-up, %ld KiB at the end\n", full.startRss,
+                ResidentKiB());
+    std::printf("ratio display-vs-raw %.3f\n", raw > 0 ? rate / raw : 0.0);
+
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string dir = runtime != nullptr ? runtime : "/tmp";
+    const double ffmpegAll = FfmpegCpu(jpegs, kFfmpegPictures, dir);
+    const double ffmpegStart = FfmpegCpu(jpegs, kFfmpegStartPictures, dir);
+    if (ffmpegAll > 0 && ffmpegStart >= 0 && cpuPerPicture > 0) {
+        const double ffmpegPerPicture =
+            (ffmpegAll - ffmpegStart) / (kFfmpegPictures - kFfmpegStartPictures);
+        std::printf("ffmpeg CPU per picture (decode, area scale to %dx%d) %.3f ms\n", kPaneWidth,
+                    kPaneHeight, ffmpegPerPicture * 1000.0);
+        std::printf("ratio display-vs-ffmpeg %.3f\n", ffmpegPerPicture / cpuPerPicture);
+    } else {
+        std::printf("ratio display-vs-ffmpeg unavailable (ffmpeg did not run)\n");
+    }
+
+    std::printf("latency (%zu pictures at 4 x %d/s, read to screen) median %.2f ms p99 %.2f ms\n",
+                live.latencyMs.size(), kLiveFps, Percentile(live.latencyMs, 0.5),
+                Percentile(live.latencyMs, 0.99));
     return 0;
 }

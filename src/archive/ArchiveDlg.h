@@ -161,6 +161,7 @@ public:
 
     // Per-channel pictures, borrowed from the link's holders, and the drawing state.
     const BYTE* m_pChannelBits[kChannelCount] = {};
+    DWORD m_dwChannelBitsSize[kChannelCount] = {}; // bytes of the buffer at m_pChannelBits
     BITMAPINFOHEADER m_bihChannel[kChannelCount] = {};
     BYTE m_byEvenField[kChannelCount] = {};
     CRect m_rcCell[kChannelCount];

@@ -137,7 +137,8 @@ void CArchiveDlg::DrawChannel(int channel, CDC* pDC) {
         // Odd fields sit one line lower.
         const int srcTop = m_byEvenField[channel] == 0 ? crop.y + 1 : crop.y;
         DrawDibDraw(m_hDrawDib, dc, cell.left, cell.top, cell.Width(), cell.Height(), &bih,
-                    m_pChannelBits[channel], crop.x, srcTop, srcWidth, srcHeight, DDF_NOTKEYFRAME);
+                    m_pChannelBits[channel], m_dwChannelBitsSize[channel], crop.x, srcTop, srcWidth,
+                    srcHeight, DDF_NOTKEYFRAME);
         if (m_bRecording && !m_bNewPicture) {
             m_bNewPicture = TRUE;
         }

@@ -105,6 +105,7 @@ void CRemoteControl::HandOverLive(BOOL bFirst) {
         if (m_pLiveDecoder->m_pBits != nullptr) {
             CJpegFrame* holder = StorePicture(c, *m_pLiveDecoder);
             m_pView->m_pChannelBits[c] = holder->m_pBits;
+            m_pView->m_dwChannelBitsSize[c] = holder->BitsSize();
             m_pView->m_bihChannel[c] = holder->m_bih;
         }
         m_pView->m_byEvenField[c] = m_pLiveDecoder->m_bEvenField;
@@ -144,6 +145,7 @@ void CRemoteControl::HandOverPlayback(BOOL bFirst) {
                 if (m_pPlayDecoder->m_pBits != nullptr) {
                     CJpegFrame* holder = StorePicture(c, *m_pPlayDecoder);
                     m_pArchiveDlg->m_pChannelBits[c] = holder->m_pBits;
+                    m_pArchiveDlg->m_dwChannelBitsSize[c] = holder->BitsSize();
                     m_pArchiveDlg->m_bihChannel[c] = holder->m_bih;
                 }
                 m_pArchiveDlg->m_byEvenField[c] = m_pPlayDecoder->m_bEvenField;

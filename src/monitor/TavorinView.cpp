@@ -180,7 +180,8 @@ void CTavorinView::DrawChannel(int channel, CDC* pDC) {
             ++srcY; // odd fields sit one line lower
         }
         DrawDibDraw(m_hDrawDib, dc, pane.left, pane.top, pane.Width(), pane.Height(), &bih,
-                    m_pChannelBits[channel], srcX, srcY, bih.biWidth - srcX, srcH, DDF_NOTKEYFRAME);
+                    m_pChannelBits[channel], m_dwChannelBitsSize[channel], srcX, srcY,
+                    bih.biWidth - srcX, srcH, DDF_NOTKEYFRAME);
         DrawPaneFrame(dc, pane);
     }
     if (m_pRemoteControl != nullptr && m_pRemoteControl->CaptureLogOn()) {

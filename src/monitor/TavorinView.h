@@ -119,6 +119,7 @@ public:
     WORD m_wSelChannel = kSelAllChannels;
     BOOL m_bChannelSeen[kChannelSlots] = {};
     const BYTE* m_pChannelBits[kChannelSlots] = {};
+    DWORD m_dwChannelBitsSize[kChannelSlots] = {}; // bytes of the buffer at m_pChannelBits
     BITMAPINFOHEADER m_bihChannel[kChannelSlots] = {};
     BYTE m_byEvenField[kChannelSlots] = {};
     BYTE m_byChannelCount = 4;

@@ -13,6 +13,7 @@ constexpr UINT DDF_NOTKEYFRAME = 0x0200;
 
 HDRAWDIB DrawDibOpen();
 BOOL DrawDibClose(HDRAWDIB hdd);
+// cbBits is the size of the buffer at pBits; a picture its header says is larger is not drawn.
 BOOL DrawDibDraw(HDRAWDIB hdd, CDC* pDC, int xDst, int yDst, int dxDst, int dyDst,
-                 const BITMAPINFOHEADER* pbih, const void* pBits, int xSrc, int ySrc, int dxSrc,
-                 int dySrc, UINT flags);
+                 const BITMAPINFOHEADER* pbih, const void* pBits, DWORD cbBits, int xSrc, int ySrc,
+                 int dxSrc, int dySrc, UINT flags);

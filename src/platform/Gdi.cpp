@@ -1,5 +1,6 @@
 #include "platform/Gdi.h"
 
+#include "platform/PictureStretch.h"
 #include "platform/Resources.h"
 #include "platform/Surface.h"
 #include "platform/Wnd.h"
@@ -474,8 +475,8 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
     return color;
 }
 
-BOOL CDC::DrawDib(const CRect& rcDest, const BITMAPINFOHEADER* pbih, const void* pBits, int xSrc,
-                  int ySrc, int dxSrc, int dySrc) {
+BOOL CDC::DrawDib(const CRect& rcDest, const BITMAPINFOHEADER* pbih, const void* pBits,
+                  std::size_t cbBits, int xSrc, int ySrc, int dxSrc, int dySrc) {
     if (!m_surface || pbih == nullptr || pBits == nullptr || rcDest.IsRectEmpty()) {
         return FALSE;
     }
@@ -486,8 +487,10 @@ BOOL CDC::DrawDib(const CRect& rcDest, const BITMAPINFOHEADER* pbih, const void*
     if ((bytesPerPixel != 3 && bytesPerPixel != 4) || width <= 0 || height <= 0) {
         return FALSE;
     }
+    // Neither the header's image size nor the buffer may be smaller than its rows.
     const std::size_t stride = DibRowBytes(width, pbih->biBitCount);
-    if (pbih->biSizeImage != 0 && pbih->biSizeImage < stride * static_cast<std::size_t>(height)) {
+    const std::size_t needed = stride * static_cast<std::size_t>(height);
+    if (cbBits < needed || (pbih->biSizeImage != 0 && pbih->biSizeImage < needed)) {
         return FALSE;
     }
     // Keep the source rectangle inside the picture.
@@ -504,47 +507,24 @@ BOOL CDC::DrawDib(const CRect& rcDest, const BITMAPINFOHEADER* pbih, const void*
     if (dxSrc <= 0 || dySrc <= 0) {
         return FALSE;
     }
-    const int destW = rcDest.Width();
-    const int destH = rcDest.Height();
     const CRect visible = rcDest.Intersect(ClipRect());
     if (visible.IsRectEmpty()) {
         return TRUE;
     }
-    // Nearest-neighbour stretch: one column table, one source row per destination row. Columns
-    // whose four bytes lie inside the row are read with one load (blue, green, red and a byte
-    // that is masked off); the last ones byte by byte.
-    std::vector<int> columns(static_cast<std::size_t>(visible.Width()));
-    std::size_t wideColumns = 0;
-    for (int x = visible.left; x < visible.right; ++x) {
-        const int sx =
-            xSrc + static_cast<int>(static_cast<long long>(x - rcDest.left) * dxSrc / destW);
-        const int offset = sx * bytesPerPixel;
-        columns[static_cast<std::size_t>(x - visible.left)] = offset;
-        if (static_cast<std::size_t>(offset) + 4 <= stride) {
-            ++wideColumns;
-        }
-    }
-    const auto* bits = static_cast<const std::uint8_t*>(pBits);
-    const int* column = columns.data();
-    const std::size_t count = columns.size();
-    for (int y = visible.top; y < visible.bottom; ++y) {
-        const int sy =
-            ySrc + static_cast<int>(static_cast<long long>(y - rcDest.top) * dySrc / destH);
-        const int storedRow = bottomUp ? height - 1 - sy : sy;
-        const std::uint8_t* srcRow = bits + stride * static_cast<std::size_t>(storedRow);
-        auto* d = reinterpret_cast<QRgb*>(m_surface->image.scanLine(y)) + visible.left;
-        std::size_t i = 0;
-        for (; i < wideColumns; ++i) {
-            std::uint32_t bgrx;
-            std::memcpy(&bgrx, srcRow + column[i], sizeof(bgrx));
-            d[i] = 0xFF000000u | (bgrx & 0x00FFFFFFu);
-        }
-        for (; i < count; ++i) {
-            const std::uint8_t* p = srcRow + column[i];
-            d[i] = 0xFF000000u | (static_cast<QRgb>(p[2]) << 16) | (static_cast<QRgb>(p[1]) << 8) |
-                   p[0];
-        }
-    }
+    platform::PictureRegion region;
+    region.bits = static_cast<const std::uint8_t*>(pBits);
+    region.stride = stride;
+    region.bytesPerPixel = bytesPerPixel;
+    region.height = height;
+    region.bottomUp = bottomUp;
+    region.x = xSrc;
+    region.y = ySrc;
+    region.width = dxSrc;
+    region.rows = dySrc;
+    QImage& image = m_surface->image;
+    const platform::PixelTarget target{reinterpret_cast<std::uint32_t*>(image.bits()),
+                                       static_cast<std::size_t>(image.bytesPerLine()) / 4};
+    platform::StretchPicture(region, target, rcDest, visible);
     MarkDirty(visible);
     return TRUE;
 }

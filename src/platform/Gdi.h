@@ -5,6 +5,7 @@
 
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -147,10 +148,12 @@ public:
     COLORREF GetPixel(int x, int y) const;
     COLORREF SetPixel(int x, int y, COLORREF color);
 
-    // Stretches the source rectangle (origin at the picture's upper-left corner) of a bottom-up
-    // 24-bit picture into rcDest. Source coordinates outside the picture are clipped.
-    BOOL DrawDib(const CRect& rcDest, const BITMAPINFOHEADER* pbih, const void* pBits, int xSrc,
-                 int ySrc, int dxSrc, int dySrc);
+    // Stretches the source rectangle (origin at the picture's upper-left corner) of a 24- or
+    // 32-bit picture into rcDest, averaging where it shrinks and interpolating where it grows.
+    // Source coordinates outside the picture are clipped. cbBits is the size of the buffer at
+    // pBits: a picture whose rows it cannot hold is refused.
+    BOOL DrawDib(const CRect& rcDest, const BITMAPINFOHEADER* pbih, const void* pBits,
+                 std::size_t cbBits, int xSrc, int ySrc, int dxSrc, int dySrc);
 
     CSize GetSurfaceSize() const;
 

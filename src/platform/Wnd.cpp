@@ -62,27 +62,20 @@ public:
     void Detach() { m_owner = nullptr; }
     CWnd* Owner() const { return m_owner; }
 
-    // Drawing reaches the screen at most once a frame, however often pictures arrive.
-    void Present(const QRect& rect) {
-        m_pending = m_pending.united(rect);
-        if (m_presentScheduled) {
-            return;
-        }
-        m_presentScheduled = true;
-        QTimer::singleShot(kFrameIntervalMs, this, [this] {
-            m_presentScheduled = false;
-            update(m_pending);
-            m_pending = QRect();
-        });
-    }
+    // Drawing reaches the screen when the loop next paints: the toolkit merges the areas drawn
+    // until then into one repaint, however often pictures arrive.
+    void Present(const QRect& rect) { update(rect); }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         if (m_owner == nullptr || !m_owner->m_store) {
             return;
         }
-        QPainter painter(this);
-        painter.drawImage(event->rect(), m_owner->m_store->image, event->rect());
+        {
+            QPainter painter(this);
+            painter.drawImage(event->rect(), m_owner->m_store->image, event->rect());
+        }
+        m_owner->OnPresented();
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -178,8 +171,6 @@ protected:
     }
 
 private:
-    static constexpr int kFrameIntervalMs = 15;
-
     WndWidget* Target(QMouseEvent* event) {
         if (g_capture != nullptr && g_capture->m_native->widget != nullptr) {
             return dynamic_cast<WndWidget*>(g_capture->m_native->widget);
@@ -208,8 +199,6 @@ private:
     }
 
     CWnd* m_owner;
-    QRect m_pending;
-    bool m_presentScheduled = false;
 };
 
 } // namespace platform

@@ -113,6 +113,8 @@ protected:
     virtual int OnCreate() { return 0; }
     virtual void OnDestroy() {}
     virtual void OnPaint();
+    // The window's drawn pixels have just been handed to the screen.
+    virtual void OnPresented() {}
     virtual BOOL OnEraseBkgnd(CDC* pDC);
     virtual void OnTimer(UINT nIDEvent);
     virtual void OnLButtonDown(UINT nFlags, CPoint point);

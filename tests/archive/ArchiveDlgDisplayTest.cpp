@@ -40,6 +40,7 @@ class ArchiveDisplayTest : public ArchiveFixture {
 protected:
     void Show(int channel, const CodedPicture& pic, BYTE evenField) {
         archive->m_pChannelBits[channel] = pic.bits.data();
+        archive->m_dwChannelBitsSize[channel] = static_cast<DWORD>(pic.bits.size());
         archive->m_bihChannel[channel] = pic.bih;
         archive->m_byEvenField[channel] = evenField;
         archive->DrawChannel(channel, nullptr);

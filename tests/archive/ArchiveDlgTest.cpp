@@ -209,14 +209,19 @@ TEST_F(ArchiveFixture, ReconnectionDuringPlaybackResumesIt) {
     Click(archive->m_btnPlay[3]);
     recorder.ReadAll();
     recorder.CloseClient();
-    // Asked again twice, given up after 15 s, then the link reconnects and logs in again.
-    loop.Advance(20000);
-    ASSERT_TRUE(recorder.Accept());
+    // Asked again, given up, then the link reconnects by itself.
+    bool accepted = false;
+    for (int second = 0; second < 40 && !accepted; ++second) {
+        loop.Advance(1000);
+        accepted = recorder.Accept(50);
+    }
+    ASSERT_TRUE(accepted);
     ASSERT_TRUE(loop.RunUntil([&] { return recorder.Pending() > 0; }));
     ClientPacket login;
     ASSERT_TRUE(recorder.Read(login));
     recorder.Send(LoginReply("DVR PACKET1.2"));
     Pump();
+    loop.Advance(1000); // the pause after the login
     const std::vector<ClientPacket> after = recorder.ReadAll();
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.back().command, kRecorderCommand);

@@ -2,8 +2,14 @@
 // the status panel's texts, and the operator controls on virtual time.
 #include "support/ViewFixture.h"
 
+#include "codec/Imagecodec.h"
+#include "dvrsim/ChannelMarkPainter.h"
+#include "dvrsim/JpegEncoder.h"
+#include "dvrsim/SceneRenderer.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -41,6 +47,7 @@ class ViewTest : public ViewFixture {
 protected:
     void Show(int channel, const SolidPicture& pic, BYTE evenField) {
         view.m_pChannelBits[channel] = pic.bits.data();
+        view.m_dwChannelBitsSize[channel] = static_cast<DWORD>(pic.bits.size());
         view.m_bihChannel[channel] = pic.bih;
         view.m_byEvenField[channel] = evenField;
         view.DrawChannel(channel, nullptr);
@@ -84,7 +91,9 @@ TEST_F(ViewTest, FieldPictureIsCroppedAndStretchedIntoItsPane) {
     const SolidPicture pic(320, 240);
     Show(0, pic, 1); // even field: source from (9,8), 311 x 231
     const CRect pane = view.m_crDrawRect[0];
-    EXPECT_EQ(GetGValue(At(pane.left, pane.top)), 77); // source row 8 at the top
+    // The top pane row covers source rows 8 and 9 in the ratio 225 : 6 (231 rows into 225):
+    // 77 x 0.974 + 99 x 0.026 = 78.
+    EXPECT_EQ(GetGValue(At(pane.left, pane.top)), 78);
     EXPECT_EQ(At(pane.left + 10, pane.top + 10), RGB(255, 0, 0));
     EXPECT_EQ(At(pane.right - 1, pane.bottom - 1), RGB(0, 0, 255));
     EXPECT_EQ(At(pane.left - 1, pane.top - 1), kWhite);
@@ -93,8 +102,64 @@ TEST_F(ViewTest, FieldPictureIsCroppedAndStretchedIntoItsPane) {
     EXPECT_EQ(At(edge - 1, pane.top + 10), RGB(255, 0, 0));
     EXPECT_EQ(At(edge + 1, pane.top + 10), RGB(0, 0, 255));
 
-    Show(1, pic, 0); // odd field: one line lower
-    EXPECT_EQ(GetGValue(At(view.m_crDrawRect[1].left, view.m_crDrawRect[1].top)), 99);
+    Show(1, pic, 0); // odd field: one line lower, rows 9 and 10 (99 and 0) give 96
+    EXPECT_EQ(GetGValue(At(view.m_crDrawRect[1].left, view.m_crDrawRect[1].top)), 96);
+}
+
+// The mean of the source area behind pane pixel (px, py), computed the slow way: the crop
+// (x0, y0, w x h) of a bottom-up picture spread evenly over the pane.
+int AreaMean(const CJpegFrame& frame, int x0, int y0, int w, int h, const CRect& pane, int px,
+             int py, int byteOffset) {
+    const double sx = static_cast<double>(w) / pane.Width();
+    const double sy = static_cast<double>(h) / pane.Height();
+    const double left = px * sx;
+    const double top = py * sy;
+    const DWORD stride = DibRowBytes(frame.m_bih.biWidth);
+    double sum = 0;
+    for (int y = static_cast<int>(top); y < h && y < top + sy; ++y) {
+        const double wy = std::min<double>(y + 1, top + sy) - std::max<double>(y, top);
+        const BYTE* row =
+            frame.m_pBits + stride * static_cast<DWORD>(frame.m_bih.biHeight - 1 - (y0 + y));
+        for (int x = static_cast<int>(left); x < w && x < left + sx; ++x) {
+            const double wx = std::min<double>(x + 1, left + sx) - std::max<double>(x, left);
+            sum += wx * wy * row[3 * (x0 + x) + byteOffset];
+        }
+    }
+    return static_cast<int>(sum / (sx * sy) + 0.5);
+}
+
+// The recorder's burnt-in clock, a 5 x 7 font at twice its size, shrinks 2.3 : 1 into a quad
+// pane. Dropping source columns made "2026/12/12" read "2025/:2/12"; every pane pixel must be
+// the mean of the picture area behind it, so the stamp reads as the recorder wrote it.
+TEST_F(ViewTest, RecorderClockStaysReadableInAQuadPane) {
+    SimImage image(704, 240);
+    SceneRenderer::Render(image, 0, SceneRenderer::HomeView(), 0, "CAM1", "2026/12/12 12:34:56");
+    ChannelMarkPainter::Paint(image, 0, false);
+    JpegEncoder encoder;
+    const std::vector<BYTE> jpeg = encoder.Encode(image, 80);
+    CJpegFrame picture;
+    ASSERT_EQ(picture.Decode(jpeg.data(), static_cast<int>(jpeg.size()), FALSE), 0);
+    ASSERT_EQ(picture.m_bEvenField, 1);
+    view.m_pChannelBits[0] = picture.m_pBits;
+    view.m_dwChannelBitsSize[0] = picture.BitsSize();
+    view.m_bihChannel[0] = picture.m_bih;
+    view.m_byEvenField[0] = picture.m_bEvenField;
+    view.DrawChannel(0, nullptr);
+
+    // The clock's label sits in the lower left corner of the picture.
+    const CRect pane = view.m_crDrawRect[0];
+    int worst = 0;
+    for (int py = 195; py < pane.Height(); ++py) {
+        for (int px = 0; px < 110; ++px) {
+            const COLORREF shown = At(pane.left + px, pane.top + py);
+            const int levels[3] = {GetBValue(shown), GetGValue(shown), GetRValue(shown)};
+            for (int b = 0; b < 3; ++b) {
+                const int expected = AreaMean(picture, 9, 8, 695, 231, pane, px, py, b);
+                worst = std::max(worst, std::abs(levels[b] - expected));
+            }
+        }
+    }
+    EXPECT_LE(worst, 2);
 }
 
 TEST_F(ViewTest, SingleLayoutForChannelTwoAndHiddenChannelsStoredNotDrawn) {

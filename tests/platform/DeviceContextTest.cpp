@@ -160,10 +160,12 @@ struct Picture {
 TEST(DeviceContext, StretchesACroppedBottomUpPictureUprightIntoItsRectangle) {
     const Picture pic;
     Canvas canvas(10, 10, kBlack);
-    // Source (1,1) 2x2 → destination 4x4 at (3,2): each source pixel becomes a 2x2 block.
-    ASSERT_TRUE(canvas.dc.DrawDib(CRect(3, 2, 7, 6), &pic.bih, pic.bits.data(), 1, 1, 2, 2));
+    // Source (1,1) 2x2 → destination 4x4 at (3,2): the corners keep the corner pixels, the
+    // inner pixels blend their neighbours (a quarter of the way from 11 to 12 and 11 to 21).
+    ASSERT_TRUE(canvas.dc.DrawDib(CRect(3, 2, 7, 6), &pic.bih, pic.bits.data(), pic.bits.size(), 1,
+                                  1, 2, 2));
     EXPECT_EQ(canvas.dc.GetPixel(3, 2), RGB(200, 100, 11));
-    EXPECT_EQ(canvas.dc.GetPixel(4, 3), RGB(200, 100, 11));
+    EXPECT_EQ(canvas.dc.GetPixel(4, 3), RGB(200, 100, 14));
     EXPECT_EQ(canvas.dc.GetPixel(6, 2), RGB(200, 100, 12));
     EXPECT_EQ(canvas.dc.GetPixel(3, 5), RGB(200, 100, 21));
     EXPECT_EQ(canvas.dc.GetPixel(6, 5), RGB(200, 100, 22));
@@ -176,13 +178,15 @@ TEST(DeviceContext, StretchClipsASourceRectangleBeyondThePicture) {
     const Picture pic;
     Canvas canvas(8, 8, kBlack);
     // Asks for 5 rows from row 1 of a 3-row picture: only rows 1 and 2 exist.
-    ASSERT_TRUE(canvas.dc.DrawDib(CRect(0, 0, 4, 4), &pic.bih, pic.bits.data(), 2, 1, 9, 5));
+    ASSERT_TRUE(canvas.dc.DrawDib(CRect(0, 0, 4, 4), &pic.bih, pic.bits.data(), pic.bits.size(), 2,
+                                  1, 9, 5));
     EXPECT_EQ(canvas.dc.GetPixel(0, 0), RGB(200, 100, 12));
     EXPECT_EQ(canvas.dc.GetPixel(3, 3), RGB(200, 100, 23));
     BITMAPINFOHEADER lying = pic.bih;
     lying.biHeight = 300; // more rows than the buffer holds
     lying.biSizeImage = pic.bih.biSizeImage;
-    EXPECT_FALSE(canvas.dc.DrawDib(CRect(0, 0, 4, 4), &lying, pic.bits.data(), 0, 0, 4, 300));
+    EXPECT_FALSE(canvas.dc.DrawDib(CRect(0, 0, 4, 4), &lying, pic.bits.data(), pic.bits.size(), 0,
+                                   0, 4, 300));
 }
 
 } // namespace
