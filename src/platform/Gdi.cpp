@@ -159,6 +159,28 @@ COLORREF CBitmap::GetPixel(int x, int y) const {
     return FromPixel(m_surface->image.pixel(x, y));
 }
 
+int CBitmap::GetDIBits(int startScan, int lines, BYTE* bits) const {
+    if (!m_surface || bits == nullptr || startScan < 0 || lines <= 0) {
+        return 0;
+    }
+    const int width = m_surface->Width();
+    const int height = m_surface->Height();
+    const std::size_t stride = DibRowBytes(width);
+    int copied = 0;
+    for (int scan = startScan; scan < startScan + lines && scan < height; ++scan, ++copied) {
+        const auto* src =
+            reinterpret_cast<const QRgb*>(m_surface->image.constScanLine(height - 1 - scan));
+        BYTE* dst = bits + stride * static_cast<std::size_t>(copied);
+        for (int x = 0; x < width; ++x) {
+            dst[3 * x] = static_cast<BYTE>(src[x] & 0xFF);
+            dst[3 * x + 1] = static_cast<BYTE>((src[x] >> 8) & 0xFF);
+            dst[3 * x + 2] = static_cast<BYTE>((src[x] >> 16) & 0xFF);
+        }
+        std::memset(dst + 3 * width, 0, stride - 3 * static_cast<std::size_t>(width));
+    }
+    return copied;
+}
+
 // ---- CDC
 
 CDC::CDC() = default;

@@ -102,6 +102,9 @@ public:
     CSize GetSize() const;
     BOOL IsMonochrome() const;
     COLORREF GetPixel(int x, int y) const;
+    // Copies `lines` rows from row `startScan` counted from the bottom into bits as a 24-bit
+    // bottom-up picture (blue, green, red; rows padded to four bytes). Returns the rows copied.
+    int GetDIBits(int startScan, int lines, BYTE* bits) const;
     const std::shared_ptr<platform::Surface>& GetSurface() const { return m_surface; }
 
 private:

@@ -3,6 +3,9 @@
 #include <turbojpeg.h>
 
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -122,11 +125,19 @@ bool JpegCodec::WriteFile(const char* fileName, const BYTE* pixels, int width, i
     bool ok = tjCompress2(m_hCompress, pixels, width, width * 3, height, TJPF_BGR, &jpeg, &size,
                           TJSAMP_420, quality, 0) == 0;
     if (ok) {
-        std::FILE* file = std::fopen(fileName, "wb");
+        // Written beside the final name and renamed over it, so that a full disk or a cut-off
+        // write never leaves half a picture under that name.
+        const std::string tempName = std::string(fileName) + ".part";
+        std::FILE* file = std::fopen(tempName.c_str(), "wb");
         ok = file != nullptr;
         if (ok) {
             ok = std::fwrite(jpeg, 1, size, file) == size;
+            ok = std::fflush(file) == 0 && fsync(fileno(file)) == 0 && ok;
             ok = std::fclose(file) == 0 && ok;
+            ok = ok && std::rename(tempName.c_str(), fileName) == 0;
+            if (!ok) {
+                std::remove(tempName.c_str());
+            }
         }
     }
     tjFree(jpeg);

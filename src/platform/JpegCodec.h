@@ -43,7 +43,8 @@ public:
     bool OpenEncoder();
 
     // Encodes top-down blue-green-red rows of width x 3 bytes without gaps into a JFIF file:
-    // YCbCr, one chroma sample per 2 x 2 luminance samples, the given quality (1 to 100).
+    // YCbCr, one chroma sample per 2 x 2 luminance samples, the given quality (1 to 100). The
+    // file appears under its name only once it is whole.
     bool WriteFile(const char* fileName, const BYTE* pixels, int width, int height, int quality);
 
 private:
