@@ -7,18 +7,13 @@
 // and shrink them to a quad pane (area filter, one thread) over the client's CPU per displayed
 // picture. Last, at the recorder's real rate of 4 x 30 pictures/s, the time from the read that
 // completes a picture to the presentation of the pane: "latency median <ms> p99 <ms>".
-#include "dvrsim/ChannelMarkPainter.h"
 #include "dvrsim/DvrSimulator.h"
-#include "dvrsim/JpegEncoder.h"
-#include "dvrsim/SceneRenderer.h"
 #include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 #include "platform/AppEnvironment.h"
 #include "platform/MessageLoop.h"
 #include "res/SkinResources.h"
 #include "support/StreamBench.h"
-
-#include <turbojpeg.h>
 
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -71,42 +66,6 @@ constexpr int kPaneWidth = 298;
 constexpr int kPaneHeight = 225;
 constexpr int kFfmpegPictures = 2400;
 constexpr int kFfmpegStartPictures = 240; // run alone to take ffmpeg's start-up cost out
-
-// Pictures like the simulator's: four channels, both fields.
-std::vector<std::vector<BYTE>> Pictures() {
-    JpegEncoder encoder;
-    SimImage image(kWidth, kHeight);
-    std::vector<std::vector<BYTE>> jpegs;
-    for (int i = 0; i < 16; ++i) {
-        SceneRenderer::Render(image, i % 4, SceneRenderer::HomeView(), i * 100,
-                              "CAM" + std::to_string(i % 4 + 1), "12:00:00");
-        ChannelMarkPainter::Paint(image, i % 4, i % 2 == 1);
-        jpegs.push_back(encoder.Encode(image, kQuality));
-    }
-    return jpegs;
-}
-
-// Pictures per second of the bare decoder on pictures like the simulator's.
-double RawRate(const std::vector<std::vector<BYTE>>& jpegs) {
-    tjhandle handle = tjInitDecompress();
-    std::vector<unsigned char> out(static_cast<std::size_t>(DibRowBytes(kWidth)) * kHeight);
-    double best = 0;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = Clock::now();
-        int n = 0;
-        while (Clock::now() - start < std::chrono::milliseconds(700)) {
-            const std::vector<BYTE>& jpeg = jpegs[static_cast<std::size_t>(n) % jpegs.size()];
-            tjDecompress2(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), out.data(),
-                          kWidth, static_cast<int>(DibRowBytes(kWidth)), kHeight, TJPF_BGR,
-                          TJFLAG_BOTTOMUP);
-            ++n;
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        best = std::max(best, n / seconds);
-    }
-    tjDestroy(handle);
-    return best;
-}
 
 double ChildCpuSeconds() {
     rusage usage{};
@@ -253,8 +212,8 @@ double Percentile(std::vector<double> values, double share) {
 int main(int argc, char** argv) {
     const char* secondsText = std::getenv("TAVORIN_BENCH_SECONDS");
     const int seconds = secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 6;
-    const std::vector<std::vector<BYTE>> jpegs = Pictures();
-    const double raw = RawRate(jpegs);
+    const std::vector<std::vector<BYTE>> jpegs = SimulatorPictures(kWidth, kHeight, kQuality);
+    const double raw = RawDecodeRate(jpegs, kWidth, kHeight);
 
     platform::AppEnvironment environment(argc, argv);
     RegisterSkinResources();

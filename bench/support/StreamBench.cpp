@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-double RawDecodeRate(int width, int height, int quality) {
-    using Clock = std::chrono::steady_clock;
+std::vector<std::vector<BYTE>> SimulatorPictures(int width, int height, int quality) {
     JpegEncoder encoder;
     SimImage image(width, height);
     std::vector<std::vector<BYTE>> jpegs;
@@ -26,6 +25,11 @@ double RawDecodeRate(int width, int height, int quality) {
         ChannelMarkPainter::Paint(image, i % 4, i % 2 == 1);
         jpegs.push_back(encoder.Encode(image, quality));
     }
+    return jpegs;
+}
+
+double RawDecodeRate(const std::vector<std::vector<BYTE>>& jpegs, int width, int height) {
+    using Clock = std::chrono::steady_clock;
     tjhandle handle = tjInitDecompress();
     const int pitch = static_cast<int>(DibRowBytes(width));
     std::vector<unsigned char> out(static_cast<std::size_t>(pitch) *
@@ -45,6 +49,10 @@ double RawDecodeRate(int width, int height, int quality) {
     }
     tjDestroy(handle);
     return best;
+}
+
+double RawDecodeRate(int width, int height, int quality) {
+    return RawDecodeRate(SimulatorPictures(width, height, quality), width, height);
 }
 
 double CpuSeconds() {

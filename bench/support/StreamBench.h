@@ -4,8 +4,13 @@
 
 #include "platform/Types.h"
 
-// Pictures per second of tjDecompress2 on 16 simulator scenes of that size, best of three
-// rounds.
+#include <vector>
+
+// 16 simulator scenes of that size as the recorder encodes them: four channels, both fields.
+std::vector<std::vector<BYTE>> SimulatorPictures(int width, int height, int quality);
+// Pictures per second of tjDecompress2 on those pictures, best of three rounds.
+double RawDecodeRate(const std::vector<std::vector<BYTE>>& jpegs, int width, int height);
+// The same on 16 simulator scenes of that size.
 double RawDecodeRate(int width, int height, int quality);
 // CPU seconds of the calling thread.
 double CpuSeconds();
