@@ -9,12 +9,11 @@
 #include <sstream>
 #include <thread>
 
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -115,7 +114,19 @@ bool PrivatePrintService::Start(std::string& error) {
     const std::string conf = m_root + "/conf/cupsd.conf";
     const std::string files = m_root + "/conf/cups-files.conf";
     const char* argv[] = {kCupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
-    if (posix_spawn(&m_pid, kCupsd, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    // The server must not outlive a test that dies mid-way, nor hold the test's output open
+    // (ctest waits for that pipe to close).
+    m_pid = fork();
+    if (m_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDIN_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        execv(kCupsd, const_cast<char**>(argv));
+        _exit(127);
+    }
+    if (m_pid < 0) {
         m_pid = -1;
         error = "cupsd could not be started";
         return false;
