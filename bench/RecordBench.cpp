@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     const std::uint64_t segmentBytes = SegmentPeakBytes(&segmentKiB);
     std::printf("60 s segment at 30 pictures/s: %d frames, %.0f MiB held, resident %.0f MiB "
                 "(%.0f MiB before)\n",
-                kSegmentFrames, static_cast<double>(segmentBytes) / kMiB, segmentKiB / 1024.0,
-                baseKiB / 1024.0);
+                kSegmentFrames, static_cast<double>(segmentBytes) / kMiB,
+                static_cast<double>(segmentKiB) / 1024.0, static_cast<double>(baseKiB) / 1024.0);
     return 0;
 }
