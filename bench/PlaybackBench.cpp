@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -95,14 +94,7 @@ int main(int argc, char** argv) {
     options.nPort = 0;
     options.nFps = 0;
     options.bQuiet = true;
-    // A fixed noon, so the first recorded moment never falls into one of the archive's gaps.
-    std::tm noon{};
-    noon.tm_year = 2026 - 1900;
-    noon.tm_mon = 11;
-    noon.tm_mday = 10;
-    noon.tm_hour = 12;
-    noon.tm_isdst = -1;
-    options.tNow = static_cast<std::int64_t>(std::mktime(&noon));
+    options.tNow = ArchiveNoon();
     DvrSimulator simulator(options);
     if (!simulator.Start()) {
         std::fprintf(stderr, "simulator: %s\n", simulator.Error().c_str());

@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
     options.nPort = 0;
     options.nFps = 0;
     options.bQuiet = true;
+    options.tNow = ArchiveNoon();
     DvrSimulator simulator(options);
     if (!simulator.Start()) {
         std::fprintf(stderr, "simulator: %s\n", simulator.Error().c_str());

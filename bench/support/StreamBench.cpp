@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -71,4 +72,14 @@ long ResidentKiB() {
         }
     }
     return 0;
+}
+
+std::int64_t ArchiveNoon() {
+    std::tm noon{};
+    noon.tm_year = 2026 - 1900;
+    noon.tm_mon = 11;
+    noon.tm_mday = 10;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&noon));
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Types.h"
 
+#include <cstdint>
 #include <vector>
 
 // 16 simulator scenes of that size as the recorder encodes them: four channels, both fields.
@@ -16,3 +17,6 @@ double RawDecodeRate(int width, int height, int quality);
 double CpuSeconds();
 // Resident memory of the process.
 long ResidentKiB();
+// A fixed noon as the simulator's "now", so the first recorded moment never falls into one of
+// its archive's gaps, whatever the time of day the benchmark runs at.
+std::int64_t ArchiveNoon();
