@@ -9,6 +9,7 @@
 #include "monitor/TavorinView.h"
 #include "platform/AppEnvironment.h"
 #include "res/SkinResources.h"
+#include "support/CountingView.h"
 #include "support/StreamBench.h"
 
 #include <algorithm>
@@ -29,29 +30,6 @@ constexpr UINT kTimerWarmUp = 2;
 constexpr UINT kTimerEnd = 3;
 
 using Clock = std::chrono::steady_clock;
-
-class CountingArchive : public CArchiveDlg {
-public:
-    long drawn = 0;
-    void DrawChannel(int channel, CDC* pDC) override {
-        if (pDC == nullptr) {
-            ++drawn;
-        }
-        CArchiveDlg::DrawChannel(channel, pDC);
-    }
-};
-
-// A view whose archive window counts what it draws.
-class CountingView : public CTavorinView {
-public:
-    CountingArchive* archive = nullptr;
-    void OnInitialUpdate() override {
-        archive = new CountingArchive;
-        m_pArchiveDlg = archive;
-        CTavorinView::OnInitialUpdate();
-        archive->Create(this, m_pRemoteControl);
-    }
-};
 
 // Opens the archive and starts playback from the first recorded moment, then ends the warm-up
 // and the run.

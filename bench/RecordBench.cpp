@@ -13,6 +13,7 @@
 #include "monitor/TavorinView.h"
 #include "platform/AppEnvironment.h"
 #include "res/SkinResources.h"
+#include "support/CountingView.h"
 #include "support/StreamBench.h"
 
 #include <algorithm>
@@ -41,30 +42,6 @@ constexpr double kMiB = 1024.0 * 1024.0;
 constexpr std::uintmax_t kFileBytesPerFrame = 1229800 + 10 * 24;
 
 using Clock = std::chrono::steady_clock;
-
-class CountingArchive : public CArchiveDlg {
-public:
-    long drawn = 0;
-    void DrawChannel(int channel, CDC* pDC) override {
-        if (pDC == nullptr) {
-            ++drawn;
-        }
-        CArchiveDlg::DrawChannel(channel, pDC);
-    }
-    // The record key as the operator presses it.
-    void PressRecord() { OnImagePlay(IDC_RECORD); }
-};
-
-class CountingView : public CTavorinView {
-public:
-    CountingArchive* archive = nullptr;
-    void OnInitialUpdate() override {
-        archive = new CountingArchive;
-        m_pArchiveDlg = archive;
-        CTavorinView::OnInitialUpdate();
-        archive->Create(this, m_pRemoteControl);
-    }
-};
 
 // Starts playback, then runs the phases: off, on, off, on ..., each after the saves of the
 // one before are over.
