@@ -99,6 +99,7 @@ public:
     // The arrows come first on the pad; the zoom and focus keys follow.
     static constexpr int kPtzDirectionButtons = 8;
     static constexpr BYTE kPtzTypeUserDefine = 0;
+    static constexpr BYTE kPtzTypeThree = 3;
     static constexpr int kPtzIndexCamUp = 13;
     static constexpr int kPtzIndexCamDown = 14;
     static constexpr UINT kTimerClock = 100;
