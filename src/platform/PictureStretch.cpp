@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-// Work rows hold four floats per pixel, blue, green, red and an opaque alpha, so that the
+// Work rows hold four floats per pixel, blue, green, red and a lane without colour, so that the
 // compiler handles a pixel as one vector and every pass below is a plain loop it vectorises.
 constexpr int kLanes = 4;
 constexpr std::uint32_t kOpaqueAlpha = 0xFF000000u;
