@@ -4,8 +4,9 @@
 #include <vector>
 
 // The loops below are built twice, for processors with 256-bit vectors and for any x86-64
-// processor; the loader picks one.
-#if defined(__x86_64__) && defined(__GNUC__)
+// processor; the loader picks one. Not under the thread sanitizer: the loader runs the chooser
+// before the sanitizer's runtime is up, and the instrumented chooser crashes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 #define TAVORIN_WIDE_VECTORS __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define TAVORIN_WIDE_VECTORS
