@@ -137,6 +137,7 @@ public:
     explicit Stopwatch(CountingView& view) : m_view(view) {}
     long startCount = 0;
     double startCpu = 0;
+    double startUiCpu = 0;
     long startRss = 0;
     Clock::time_point startTime;
 
@@ -147,6 +148,7 @@ protected:
             m_view.timing = true;
             startCount = m_view.drawn;
             startCpu = ProcessCpuSeconds();
+            startUiCpu = CpuSeconds();
             startRss = ResidentKiB();
             startTime = Clock::now();
         } else {
@@ -162,6 +164,7 @@ struct Session {
     double seconds = 0;
     long pictures = 0;
     double cpu = 0;
+    double uiCpu = 0;
     long startRss = 0;
     std::vector<double> latencyMs;
 };
@@ -197,6 +200,7 @@ bool RunSession(platform::AppEnvironment& environment, int fps, int seconds, Ses
         session.seconds = std::chrono::duration<double>(Clock::now() - stopwatch.startTime).count();
         session.pictures = view.drawn - stopwatch.startCount;
         session.cpu = ProcessCpuSeconds() - stopwatch.startCpu;
+        session.uiCpu = CpuSeconds() - stopwatch.startUiCpu;
         session.startRss = stopwatch.startRss;
         session.latencyMs = view.latencyMs;
         view.m_pRemoteControl->Disconnect(TRUE);
@@ -240,6 +244,8 @@ int main(int argc, char** argv) {
                 full.seconds, full.pictures);
     std::printf("client CPU per displayed picture (all its threads) %.3f ms\n",
                 cpuPerPicture * 1000.0);
+    std::printf("user-interface thread CPU per displayed picture %.3f ms\n",
+                full.pictures > 0 ? full.uiCpu * 1000.0 / static_cast<double>(full.pictures) : 0.0);
     std::printf("resident memory %ld KiB after warm-up, %ld KiB at the end\n", full.startRss,
                 ResidentKiB());
     std::printf("ratio display-vs-raw %.3f\n", raw > 0 ? rate / raw : 0.0);

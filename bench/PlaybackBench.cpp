@@ -38,6 +38,7 @@ public:
     explicit Stopwatch(CountingView& view) : m_view(view) {}
     long startCount = 0;
     double startCpu = 0;
+    double startUiCpu = 0;
     Clock::time_point startTime;
 
 protected:
@@ -51,6 +52,7 @@ protected:
         } else if (id == kTimerWarmUp) {
             startCount = archive.drawn;
             startCpu = ProcessCpuSeconds();
+            startUiCpu = CpuSeconds();
             startTime = Clock::now();
         } else {
             platform::AppEnvironment::Quit(0);
@@ -99,11 +101,14 @@ int main(int argc, char** argv) {
         const long pictures = view.archive->drawn - stopwatch.startCount;
         const double rate = elapsed > 0 ? static_cast<double>(pictures) / elapsed : 0;
         const double cpu = ProcessCpuSeconds() - stopwatch.startCpu;
+        const double uiCpu = CpuSeconds() - stopwatch.startUiCpu;
         std::printf("raw pictures/s %.0f\n", raw);
         std::printf("playback pictures/s %.0f over %.1f s (%ld pictures, four cells)\n", rate,
                     elapsed, pictures);
         std::printf("client CPU per playback picture (all its threads) %.3f ms\n",
                     pictures > 0 ? cpu * 1000.0 / static_cast<double>(pictures) : 0.0);
+        std::printf("user-interface thread CPU per playback picture %.3f ms\n",
+                    pictures > 0 ? uiCpu * 1000.0 / static_cast<double>(pictures) : 0.0);
         std::printf("ratio playback-vs-raw %.3f\n", raw > 0 ? rate / raw : 0.0);
         view.m_pRemoteControl->Disconnect(TRUE);
     }
