@@ -77,19 +77,36 @@ void CDecodePool::Run() {
             }
             entry = m_order[m_nextToStart++];
         }
-        // The entry is this worker's alone until it is marked finished; a Clear meanwhile only
-        // drops the pool's reference to it.
-        Job& job = *entry->job;
-        job.nChannel =
-            job.pFrame->Decode(job.jpeg.data(), static_cast<int>(job.jpeg.size()), job.bSkipCheck);
-        if (job.afterDecode) {
-            job.afterDecode(*job.pFrame, job.nChannel);
-        }
-        {
-            const std::lock_guard<std::mutex> hold(m_lock);
-            entry->finished = true;
-        }
-        m_done.notify_all();
+        Decode(*entry);
         m_onFinished();
     }
+}
+
+bool CDecodePool::RunOneHere() {
+    std::shared_ptr<Entry> entry;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (m_nextToStart >= m_order.size()) {
+            return false;
+        }
+        entry = m_order[m_nextToStart++];
+    }
+    Decode(*entry);
+    return true;
+}
+
+void CDecodePool::Decode(Entry& entry) {
+    // The entry is this thread's alone until it is marked finished; a Clear meanwhile only
+    // drops the pool's reference to it.
+    Job& job = *entry.job;
+    job.nChannel =
+        job.pFrame->Decode(job.jpeg.data(), static_cast<int>(job.jpeg.size()), job.bSkipCheck);
+    if (job.afterDecode) {
+        job.afterDecode(*job.pFrame, job.nChannel);
+    }
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        entry.finished = true;
+    }
+    m_done.notify_all();
 }

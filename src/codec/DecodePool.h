@@ -39,6 +39,9 @@ public:
     std::unique_ptr<Job> TakeFinished();
     // The oldest job handed over, after waiting for its decode; null when none is waiting.
     std::unique_ptr<Job> WaitOldest();
+    // Decodes the oldest job no worker has started on the calling thread; false when there is
+    // none. A caller with nothing else to do spares the job a worker's wake-up.
+    bool RunOneHere();
     // Jobs handed over and not taken back yet.
     std::size_t Pending() const;
     // Forgets every job handed over: a decode under way finishes, and its result is dropped.
@@ -51,6 +54,7 @@ private:
     };
 
     void Run();
+    void Decode(Entry& entry);
     std::unique_ptr<Job> PopFront();
 
     std::function<void()> m_onFinished;

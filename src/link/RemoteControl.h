@@ -200,6 +200,8 @@ private:
     // What the worker does after decoding a picture: stretch it for its pane.
     std::function<void(CJpegFrame&, BYTE)> PlanStretch(const PictureNotes& notes) const;
     void ShowDecoded(std::unique_ptr<CDecodePool::Job> job);
+    // Decodes on this thread the pictures no worker has started, and hands over what is done.
+    void DecodeHere();
     // Forgets the pictures still decoding: they belong to a connection that ended.
     void DropDecodes();
     void StoreEventFile();

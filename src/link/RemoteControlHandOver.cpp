@@ -310,6 +310,15 @@ void CRemoteControl::ShowDecodedPictures() {
     }
 }
 
+void CRemoteControl::DecodeHere() {
+    if (!m_pDecodePool) {
+        return;
+    }
+    while (m_pDecodePool->RunOneHere()) {
+    }
+    ShowDecodedPictures();
+}
+
 void CRemoteControl::FinishDecodes() {
     while (m_pDecodePool && m_pDecodePool->Pending() > 0) {
         ShowDecoded(m_pDecodePool->WaitOldest());

@@ -41,6 +41,11 @@ void CRemoteControl::OnSocketReceive() {
     ParseReceived();
     m_bInReceive = false;
     m_pRetiredSocket.reset();
+    // A read that did not fill the buffer emptied the socket: with nothing else to do, this
+    // thread decodes what no worker has started yet rather than wait for one to wake up.
+    if (got < kRecvBufSize - carried) {
+        DecodeHere();
+    }
 }
 
 // TCP keeps no packet boundaries: a read may end one packet and begin the next, or carry only

@@ -85,4 +85,21 @@ TEST(DecodePoolTest, ClearedJobsNeverComeBackAndThePoolGoesOn) {
     }
 }
 
+// A caller with nothing else to do decodes the jobs no worker has started; with no workers at
+// all it decodes every one, and they still come back in order.
+TEST(DecodePoolTest, TheCallerDecodesWhatNoWorkerStarted) {
+    CDecodePool pool(0, [] { FAIL() << "no worker ran"; });
+    for (int c : {2, 0, 3}) {
+        pool.Submit(MakeJob(MarkedPicture(c, 704, 16)));
+    }
+    EXPECT_EQ(pool.TakeFinished(), nullptr);
+    while (pool.RunOneHere()) {
+    }
+    std::vector<int> channels;
+    while (std::unique_ptr<CDecodePool::Job> job = pool.TakeFinished()) {
+        channels.push_back(job->nChannel);
+    }
+    EXPECT_EQ(channels, (std::vector<int>{2, 0, 3}));
+}
+
 } // namespace
