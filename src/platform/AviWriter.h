@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/uio.h>
 #include <vector>
 
 namespace platform {
@@ -77,7 +78,9 @@ private:
     };
 
     bool WriteBytes(const void* data, std::size_t size);
-    bool WriteSample(const void* data, DWORD size, DWORD flags);
+    // `empty` empty samples, then one of `size` bytes.
+    bool WriteSamples(DWORD empty, const void* data, DWORD size, DWORD flags);
+    bool WriteVector(iovec* parts, std::size_t count);
     bool WriteHeaders();
     bool Finish();
     bool Fail(int error);
@@ -94,6 +97,7 @@ private:
     std::uint64_t m_moviPos = 0; // file position of the "movi" type of the sample list
     DWORD m_length = 0;          // stream positions written
     std::vector<IndexEntry> m_index;
+    std::vector<BYTE> m_emptyChunks; // chunk headers of empty samples, written as they are
 };
 
 } // namespace platform
