@@ -7,12 +7,12 @@
 // and shrink them to a quad pane (area filter, one thread) over the client's CPU per displayed
 // picture. Last, at the recorder's real rate of 4 x 30 pictures/s, the time from the read that
 // completes a picture to the presentation of the pane: "latency median <ms> p99 <ms>".
-#include "dvrsim/DvrSimulator.h"
 #include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 #include "platform/AppEnvironment.h"
 #include "platform/MessageLoop.h"
 #include "res/SkinResources.h"
+#include "support/SimulatorProcess.h"
 #include "support/StreamBench.h"
 
 #include <dlfcn.h>
@@ -139,7 +139,7 @@ protected:
         if (id == kTimerWarmUp) {
             m_view.timing = true;
             startCount = m_view.drawn;
-            startCpu = CpuSeconds();
+            startCpu = ProcessCpuSeconds();
             startRss = ResidentKiB();
             startTime = Clock::now();
         } else {
@@ -162,12 +162,8 @@ struct Session {
 // Connects a view to a simulator sending at `fps` per channel (0: as fast as it can) and runs
 // the loop for a warm-up second and then `seconds`.
 bool RunSession(platform::AppEnvironment& environment, int fps, int seconds, Session& session) {
-    DvrSimOptions options;
-    options.nPort = 0;
-    options.nFps = fps;
-    options.bQuiet = true;
-    DvrSimulator simulator(options);
-    if (!simulator.Start()) {
+    SimulatorProcess simulator;
+    if (!simulator.Start({"--fps", std::to_string(fps)})) {
         std::fprintf(stderr, "simulator: %s\n", simulator.Error().c_str());
         return false;
     }
@@ -176,6 +172,8 @@ bool RunSession(platform::AppEnvironment& environment, int fps, int seconds, Ses
         frame.Create(WS_POPUP | WS_VISIBLE, CRect(0, 0, 802, 602), nullptr, 0, "Tavorin");
         CountingView view;
         view.CreateView(&frame, 1);
+        // Decoding as the program does it.
+        view.m_pRemoteControl->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
         std::strcpy(view.m_szHostIP, "127.0.0.1");
         std::strcpy(view.m_szUserID, "admin");
         std::strcpy(view.m_szPassword, "1");
@@ -189,7 +187,7 @@ bool RunSession(platform::AppEnvironment& environment, int fps, int seconds, Ses
 
         session.seconds = std::chrono::duration<double>(Clock::now() - stopwatch.startTime).count();
         session.pictures = view.drawn - stopwatch.startCount;
-        session.cpu = CpuSeconds() - stopwatch.startCpu;
+        session.cpu = ProcessCpuSeconds() - stopwatch.startCpu;
         session.startRss = stopwatch.startRss;
         session.latencyMs = view.latencyMs;
         view.m_pRemoteControl->Disconnect(TRUE);
@@ -230,7 +228,8 @@ int main(int argc, char** argv) {
     std::printf("raw pictures/s %.0f\n", raw);
     std::printf("displayed pictures/s %.0f over %.1f s (%ld pictures, four panes)\n", rate,
                 full.seconds, full.pictures);
-    std::printf("client CPU per displayed picture %.3f ms\n", cpuPerPicture * 1000.0);
+    std::printf("client CPU per displayed picture (all its threads) %.3f ms\n",
+                cpuPerPicture * 1000.0);
     std::printf("resident memory %ld KiB after warm-up, %ld KiB at the end\n", full.startRss,
                 ResidentKiB());
     std::printf("ratio display-vs-raw %.3f\n", raw > 0 ? rate / raw : 0.0);

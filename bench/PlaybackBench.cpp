@@ -4,12 +4,12 @@
 // every picture. Compared with tjDecompress2 of the same pictures in the same run. Prints
 // "ratio playback-vs-raw <value>" (TAVORIN_BENCH_SECONDS sets the run's length).
 #include "archive/ArchiveDlg.h"
-#include "dvrsim/DvrSimulator.h"
 #include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 #include "platform/AppEnvironment.h"
 #include "res/SkinResources.h"
 #include "support/CountingView.h"
+#include "support/SimulatorProcess.h"
 #include "support/StreamBench.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ protected:
             archive.OnImagePlay(CArchiveDlg::IDC_FORWARD);
         } else if (id == kTimerWarmUp) {
             startCount = archive.drawn;
-            startCpu = CpuSeconds();
+            startCpu = ProcessCpuSeconds();
             startTime = Clock::now();
         } else {
             platform::AppEnvironment::Quit(0);
@@ -68,13 +68,8 @@ int main(int argc, char** argv) {
     const int seconds = secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 6;
     const double raw = RawDecodeRate(kWidth, kHeight, kQuality);
 
-    DvrSimOptions options;
-    options.nPort = 0;
-    options.nFps = 0;
-    options.bQuiet = true;
-    options.tNow = ArchiveNoon();
-    DvrSimulator simulator(options);
-    if (!simulator.Start()) {
+    SimulatorProcess simulator;
+    if (!simulator.Start({"--fps", "0", "--now", kArchiveNoonText})) {
         std::fprintf(stderr, "simulator: %s\n", simulator.Error().c_str());
         return 1;
     }
@@ -103,11 +98,11 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(Clock::now() - stopwatch.startTime).count();
         const long pictures = view.archive->drawn - stopwatch.startCount;
         const double rate = elapsed > 0 ? static_cast<double>(pictures) / elapsed : 0;
-        const double cpu = CpuSeconds() - stopwatch.startCpu;
+        const double cpu = ProcessCpuSeconds() - stopwatch.startCpu;
         std::printf("raw pictures/s %.0f\n", raw);
         std::printf("playback pictures/s %.0f over %.1f s (%ld pictures, four cells)\n", rate,
                     elapsed, pictures);
-        std::printf("client CPU per playback picture %.3f ms\n",
+        std::printf("client CPU per playback picture (all its threads) %.3f ms\n",
                     pictures > 0 ? cpu * 1000.0 / static_cast<double>(pictures) : 0.0);
         std::printf("ratio playback-vs-raw %.3f\n", raw > 0 ? rate / raw : 0.0);
         view.m_pRemoteControl->Disconnect(TRUE);

@@ -3,6 +3,7 @@
 // archive.
 
 #include "archive/ArchiveDlg.h"
+#include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 
 class CountingArchive : public CArchiveDlg {
@@ -26,5 +27,7 @@ public:
         m_pArchiveDlg = archive;
         CTavorinView::OnInitialUpdate();
         archive->Create(this, m_pRemoteControl);
+        // Decoding as the program does it.
+        m_pRemoteControl->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
     }
 };

@@ -20,3 +20,5 @@ long ResidentKiB();
 // A fixed noon as the simulator's "now", so the first recorded moment never falls into one of
 // its archive's gaps, whatever the time of day the benchmark runs at.
 std::int64_t ArchiveNoon();
+// The same moment as the simulator program's --now takes it.
+constexpr const char kArchiveNoonText[] = "2026-12-10 12:00:00";

@@ -3,6 +3,7 @@
 #include "app/AboutDlg.h"
 #include "app/MainFrm.h"
 #include "app/TavorinDoc.h"
+#include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 #include "platform/MessageBox.h"
 #include "res/SkinResources.h"
@@ -40,6 +41,9 @@ BOOL CTavorinApp::InitInstance() {
     m_pView = std::make_unique<CTavorinView>();
     if (!m_pView->CreateView(m_pFrame.get(), kViewId)) {
         return FALSE;
+    }
+    if (m_pView->m_pRemoteControl != nullptr) {
+        m_pView->m_pRemoteControl->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
     }
     m_pFrame->SetActiveView(m_pView.get());
     m_pMainWnd = m_pFrame.get();

@@ -14,6 +14,7 @@
 CRemoteControl::CRemoteControl() = default;
 
 CRemoteControl::~CRemoteControl() {
+    m_pDecodePool.reset();
     FreeBuffers();
     ReleaseHolders();
     delete m_pSocket;
@@ -35,6 +36,9 @@ BOOL CRemoteControl::Create(CTavorinView* pView) {
 }
 
 void CRemoteControl::OnDestroy() {
+    // The workers post to this window: they end before it does.
+    m_pDecodePool.reset();
+    m_decodeNotes.clear();
     FreeBuffers();
     SetResponseTimer(FALSE);
     SetReconnectTimer(FALSE, FALSE);

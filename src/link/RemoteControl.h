@@ -4,17 +4,19 @@
 // repeats unanswered requests, reconnects, reassembles received packets and hands pictures,
 // reports and the event file to the view and the archive window.
 
+#include "codec/DecodePool.h"
+#include "link/DvrPacket.h"
 #include "platform/Wnd.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CTavorinView;
 class CArchiveDlg;
-class CJpegFrame;
 class CMySocket;
-struct DVR_PACKET_HEADER;
 
 class CRemoteControl : public CWnd {
 public:
@@ -33,6 +35,8 @@ public:
     static constexpr UINT kLoginPauseMs = 200;
     // Posted by the socket when a connection attempt failed (first parameter 1).
     static constexpr UINT WM_LINK_CONNECT_FAILED = WM_USER + 1;
+    // Posted by a decode worker when a picture is decoded.
+    static constexpr UINT WM_LINK_PICTURE_DECODED = WM_USER + 2;
     static constexpr int kRetriesBeforeReconnect = 3;
 
     // Buffer sizes.
@@ -53,6 +57,9 @@ public:
     static constexpr int kMaxPictureChannel = 16;
     // Playback replies after a stop before the link gives up on the stream.
     static constexpr int kStopCountLimit = 20;
+    // Pictures handed to each decode worker before the link waits for the oldest.
+    static constexpr int kPicturesInFlightPerWorker = 2;
+    static constexpr unsigned kMostDecodeWorkers = 4;
 
     CRemoteControl();
     ~CRemoteControl() override;
@@ -76,6 +83,17 @@ public:
     void OnPictureComplete(BOOL bFirst);
     void ResetReceive();
     void GrowImageBuffers(int n);
+
+    // Decodes pictures on n worker threads (none: on the user-interface thread). Pictures are
+    // still handed over one by one, in the order they came, on the user-interface thread.
+    void SetDecodeWorkers(int nWorkers);
+    // As many workers as the machine has processors, up to kMostDecodeWorkers; none on one.
+    static int DefaultDecodeWorkers();
+    int DecodeWorkers() const;
+    // Hands over the pictures whose decode has finished, in order.
+    void ShowDecodedPictures();
+    // Waits for every picture still decoding and hands them over, in order.
+    void FinishDecodes();
 
     // The capture log: one file per clock minute, only when its folder exists.
     void WriteCaptureLog(const char* text, int length);
@@ -137,6 +155,18 @@ protected:
     void OnDestroy() override;
 
 private:
+    // What the hand-over of a picture needs to know of the moment it came.
+    static constexpr int kNotedPayloadWords = 4;
+    struct PictureNotes {
+        BOOL bLive = TRUE;
+        BOOL bFirst = FALSE;
+        BYTE nCurrentChannel = 0;
+        BOOL bNoCheckJpeg = FALSE;
+        int nImageSize = 0;
+        DVR_PACKET_HEADER header{};
+        DWORD dwPayload[kNotedPayloadWords] = {};
+    };
+
     void AllocBuffers();
     // Replaces both picture buffers by zeroed ones of the given size.
     void SizeImageBuffers(int size);
@@ -161,10 +191,18 @@ private:
     const BYTE* CopyPayload();
     void HandOverLive(BOOL bFirst);
     void HandOverPlayback(BOOL bFirst);
+    PictureNotes TakeNotes(BOOL bFirst) const;
+    bool ArchiveActive() const;
+    void ShowLive(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded);
+    void ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded);
+    void DecodeOnWorker(const PictureNotes& notes, BOOL bSkipCheck);
+    void ShowDecoded(std::unique_ptr<CDecodePool::Job> job);
+    // Forgets the pictures still decoding: they belong to a connection that ended.
+    void DropDecodes();
     void StoreEventFile();
     // Moves the decoder's picture into holder c and returns the holder.
     CJpegFrame* StorePicture(int c, CJpegFrame& decoder);
-    void CheckFirstChunk(int errorSlot, BYTE maxShownChannel);
+    void CheckFirstChunk(int errorSlot, BYTE maxShownChannel, const PictureNotes& notes);
     void ReleaseHolders();
     void ToggleActivity();
 
@@ -176,4 +214,8 @@ private:
     std::string m_strCaptureFolder;
     bool m_bCaptureOn = false;
     std::int64_t m_nCaptureCheckTick = 0;
+    std::unique_ptr<CDecodePool> m_pDecodePool;
+    // Notes of the pictures in the pool, oldest first, and decoders ready for the next ones.
+    std::deque<PictureNotes> m_decodeNotes;
+    std::vector<std::unique_ptr<CJpegFrame>> m_freeDecoders;
 };

@@ -3,14 +3,19 @@
 #include "link/RemoteControl.h"
 
 #include "archive/ArchiveDlg.h"
+#include "codec/DecodePool.h"
 #include "codec/Imagecodec.h"
 #include "link/DvrPacket.h"
 #include "link/EventFile.h"
 #include "monitor/TavorinView.h"
 #include "platform/DebugOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -23,29 +28,42 @@ constexpr const char kSearchCleared[] = "                              "; // 30 
 
 } // namespace
 
-void CRemoteControl::CheckFirstChunk(int errorSlot, BYTE maxShownChannel) {
-    const DVR_PACKET_HEADER header = ReadPacketHeader(m_pHeaderBuf.get());
-    if (m_nImageSize < kMinShownPictureSize) {
+CRemoteControl::PictureNotes CRemoteControl::TakeNotes(BOOL bFirst) const {
+    PictureNotes notes;
+    notes.bFirst = bFirst;
+    notes.nCurrentChannel = m_nCurrentChannel;
+    notes.bNoCheckJpeg = m_bNoCheckJpeg;
+    notes.nImageSize = m_nImageSize;
+    notes.header = ReadPacketHeader(m_pHeaderBuf.get());
+    for (int i = 0; i < kNotedPayloadWords; ++i) {
+        notes.dwPayload[i] = PayloadWord(m_pPayloadBuf.get(), i);
+    }
+    return notes;
+}
+
+void CRemoteControl::CheckFirstChunk(int errorSlot, BYTE maxShownChannel,
+                                     const PictureNotes& notes) {
+    const DVR_PACKET_HEADER& header = notes.header;
+    if (notes.nImageSize < kMinShownPictureSize) {
         m_nDecodeChannel = kMaxPictureChannel;
-        TRACE("!!!!!!!!!!!!!!!\r\n%d Image Size ERROR %d\r\n", errorSlot, m_nImageSize);
+        TRACE("!!!!!!!!!!!!!!!\r\n%d Image Size ERROR %d\r\n", errorSlot, notes.nImageSize);
     }
     if (header.dwPacketType < DVR_TYPE_NORMAL || header.dwPacketType > DVR_TYPE_MAX) {
         m_nDecodeChannel = kMaxPictureChannel;
         TRACE("!!!!!!!!!!!!!!!\r\n%d PACKET TYPE ERROR %08x\r\n", errorSlot, header.dwPacketType);
     }
-    const BYTE* payload = m_pPayloadBuf.get();
     if (errorSlot == kLiveErrorSlot) {
         TRACE("Live m_nDecodeChannel:%d m_nCurrentChannel:%d\r\n", m_nDecodeChannel,
-              m_nCurrentChannel);
+              notes.nCurrentChannel);
     } else {
         TRACE("Play m_nDecodeChannel:%d m_nCurrentChannel:%d\r\n", m_nDecodeChannel,
-              m_nCurrentChannel);
+              notes.nCurrentChannel);
     }
     if (m_nDecodeChannel >= maxShownChannel) {
         TRACE("%s %08x %08x %08x(%08x %08x %08x %08x)\r\n",
               errorSlot == kLiveErrorSlot ? "Live" : "Play", header.dwCommand, header.dwStructSize,
-              header.dwPacketType, PayloadWord(payload, 0), PayloadWord(payload, 1),
-              PayloadWord(payload, 2), PayloadWord(payload, 3));
+              header.dwPacketType, notes.dwPayload[0], notes.dwPayload[1], notes.dwPayload[2],
+              notes.dwPayload[3]);
     }
 }
 
@@ -53,9 +71,18 @@ CJpegFrame* CRemoteControl::StorePicture(int c, CJpegFrame& decoder) {
     if (m_pFrame[c] == nullptr) {
         m_pFrame[c] = new CJpegFrame;
     }
-    // The holder takes the decoded pixels; the decoder reuses the holder's previous buffer,
-    // which nothing points at once the channel's pointer moves to the new picture.
+    // The holder takes the decoded pixels; the decoder reuses the holder's previous buffer.
     m_pFrame[c]->TakePicture(decoder);
+    // A window still pointing at that buffer would read it while the next decode overwrites
+    // it: the view keeps the live picture of a channel whose playback picture came in since.
+    const BYTE* reused = decoder.m_pBits;
+    if (reused != nullptr && m_pView != nullptr && m_pView->m_pChannelBits[c] == reused) {
+        m_pView->m_pChannelBits[c] = nullptr;
+    }
+    if (reused != nullptr && m_pArchiveDlg != nullptr && c < CArchiveDlg::kChannelCount &&
+        m_pArchiveDlg->m_pChannelBits[c] == reused) {
+        m_pArchiveDlg->m_pChannelBits[c] = nullptr;
+    }
     return m_pFrame[c];
 }
 
@@ -79,89 +106,200 @@ void CRemoteControl::OnPictureComplete(BOOL bFirst) {
     }
 }
 
+bool CRemoteControl::ArchiveActive() const {
+    return m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bArchiveActive;
+}
+
 void CRemoteControl::HandOverLive(BOOL bFirst) {
-    if (m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bArchiveActive) {
+    if (ArchiveActive()) {
         return;
     }
     if (m_nCurrentChannel > kMaxPictureChannel) {
         return;
     }
-    if (m_pLiveDecoder == nullptr) {
-        m_pLiveDecoder = new CJpegFrame;
+    PictureNotes notes = TakeNotes(bFirst);
+    notes.bLive = TRUE;
+    if (m_pDecodePool) {
+        DecodeOnWorker(notes, m_bNoCheckJpeg);
+    } else {
+        if (m_pLiveDecoder == nullptr) {
+            m_pLiveDecoder = new CJpegFrame;
+        }
+        std::memcpy(m_pDecodeBuf.get(), m_pImageDataBuf.get(),
+                    static_cast<std::size_t>(m_nImageSize));
+        const BYTE channel =
+            m_pLiveDecoder->Decode(m_pDecodeBuf.get(), m_nImageSize, m_bNoCheckJpeg);
+        ShowLive(notes, *m_pLiveDecoder, channel);
     }
-    std::memcpy(m_pDecodeBuf.get(), m_pImageDataBuf.get(), static_cast<std::size_t>(m_nImageSize));
-    m_nDecodeChannel = m_pLiveDecoder->Decode(m_pDecodeBuf.get(), m_nImageSize, m_bNoCheckJpeg);
-    TRACE("m_nCurrentChannel :%d m_nDecodeChannel:%d\r\n", m_nCurrentChannel, m_nDecodeChannel);
+    ResetReceive();
+}
+
+void CRemoteControl::ShowLive(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded) {
+    m_nDecodeChannel = decoded;
+    TRACE("m_nCurrentChannel :%d m_nDecodeChannel:%d\r\n", notes.nCurrentChannel, m_nDecodeChannel);
     // Without the mark check the packet names the channel, but only for a picture that decoded.
-    if (m_bNoCheckJpeg && m_nDecodeChannel != CJpegFrame::kDecodeFailed) {
-        m_nDecodeChannel = m_nCurrentChannel;
+    if (notes.bNoCheckJpeg && m_nDecodeChannel != CJpegFrame::kDecodeFailed) {
+        m_nDecodeChannel = notes.nCurrentChannel;
     }
-    if (bFirst) {
-        CheckFirstChunk(kLiveErrorSlot, CTavorinView::kPaneChannels);
+    if (notes.bFirst) {
+        CheckFirstChunk(kLiveErrorSlot, CTavorinView::kPaneChannels, notes);
     }
     const int c = m_nDecodeChannel;
     if (c < kHolderCount && m_pView != nullptr) {
         TRACE("LiveImage\r\n");
-        if (m_pLiveDecoder->m_pBits != nullptr) {
-            CJpegFrame* holder = StorePicture(c, *m_pLiveDecoder);
+        if (decoder.m_pBits != nullptr) {
+            CJpegFrame* holder = StorePicture(c, decoder);
             m_pView->m_pChannelBits[c] = holder->m_pBits;
             m_pView->m_dwChannelBitsSize[c] = holder->BitsSize();
             m_pView->m_bihChannel[c] = holder->m_bih;
         }
-        m_pView->m_byEvenField[c] = m_pLiveDecoder->m_bEvenField;
+        m_pView->m_byEvenField[c] = decoder.m_bEvenField;
         m_pView->DrawChannel(c, nullptr);
     }
-    ResetReceive();
 }
 
 void CRemoteControl::HandOverPlayback(BOOL bFirst) {
     if (m_nCurrentChannel > kMaxPictureChannel) {
         return;
     }
-    if (m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bArchiveActive) {
-        if (m_pPlayDecoder == nullptr) {
-            m_pPlayDecoder = new CJpegFrame;
-        }
-        std::memcpy(m_pDecodeBuf.get(), m_pImageDataBuf.get(),
-                    static_cast<std::size_t>(m_nImageSize));
+    if (ArchiveActive()) {
+        PictureNotes notes = TakeNotes(bFirst);
+        notes.bLive = FALSE;
         // Playback pictures always carry their mark.
-        m_nDecodeChannel = m_pPlayDecoder->Decode(m_pDecodeBuf.get(), m_nImageSize, FALSE);
-        if (bFirst) {
-            CheckFirstChunk(kPlayErrorSlot, kPlayTraceChannels);
-        }
-        const int c = m_nDecodeChannel;
-        if (c < kHolderCount) {
-            TRACE("PlayImage\r\n");
-            if (m_byPlaySkip != 0) {
-                ++m_byPlaySkip;
-                if (m_byPlaySkip > 2) {
-                    m_byPlaySkip = 0;
-                    TRACE("First Return\r\n");
-                    return;
-                }
+        if (m_pDecodePool) {
+            DecodeOnWorker(notes, FALSE);
+        } else {
+            if (m_pPlayDecoder == nullptr) {
+                m_pPlayDecoder = new CJpegFrame;
             }
-            // The archive window keeps four channels; a mark beyond them has no pane there.
-            if (c < CArchiveDlg::kChannelCount) {
-                if (m_pPlayDecoder->m_pBits != nullptr) {
-                    CJpegFrame* holder = StorePicture(c, *m_pPlayDecoder);
-                    m_pArchiveDlg->m_pChannelBits[c] = holder->m_pBits;
-                    m_pArchiveDlg->m_dwChannelBitsSize[c] = holder->BitsSize();
-                    m_pArchiveDlg->m_bihChannel[c] = holder->m_bih;
-                }
-                m_pArchiveDlg->m_byEvenField[c] = m_pPlayDecoder->m_bEvenField;
-                m_pArchiveDlg->DrawChannel(c, nullptr);
-            }
-            if (m_pArchiveDlg->m_bSearching) {
-                ++m_pArchiveDlg->m_nSearchPictureCount;
-                if (m_pArchiveDlg->m_nSearchPictureCount > kSearchPicturesShown) {
-                    m_pArchiveDlg->m_bSearching = FALSE;
-                    m_pArchiveDlg->m_nSearchPictureCount = 0;
-                    m_pArchiveDlg->ShowSearchStatus(kSearchCleared);
-                }
-            }
+            std::memcpy(m_pDecodeBuf.get(), m_pImageDataBuf.get(),
+                        static_cast<std::size_t>(m_nImageSize));
+            const BYTE channel = m_pPlayDecoder->Decode(m_pDecodeBuf.get(), m_nImageSize, FALSE);
+            ShowPlayback(notes, *m_pPlayDecoder, channel);
         }
     }
     ResetReceive();
+}
+
+void CRemoteControl::ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded) {
+    m_nDecodeChannel = decoded;
+    if (notes.bFirst) {
+        CheckFirstChunk(kPlayErrorSlot, kPlayTraceChannels, notes);
+    }
+    const int c = m_nDecodeChannel;
+    if (c >= kHolderCount) {
+        return;
+    }
+    TRACE("PlayImage\r\n");
+    if (m_byPlaySkip != 0) {
+        ++m_byPlaySkip;
+        if (m_byPlaySkip > 2) {
+            m_byPlaySkip = 0;
+            TRACE("First Return\r\n");
+            return;
+        }
+    }
+    // The archive window keeps four channels; a mark beyond them has no pane there.
+    if (c < CArchiveDlg::kChannelCount) {
+        if (decoder.m_pBits != nullptr) {
+            CJpegFrame* holder = StorePicture(c, decoder);
+            m_pArchiveDlg->m_pChannelBits[c] = holder->m_pBits;
+            m_pArchiveDlg->m_dwChannelBitsSize[c] = holder->BitsSize();
+            m_pArchiveDlg->m_bihChannel[c] = holder->m_bih;
+        }
+        m_pArchiveDlg->m_byEvenField[c] = decoder.m_bEvenField;
+        m_pArchiveDlg->DrawChannel(c, nullptr);
+    }
+    if (m_pArchiveDlg->m_bSearching) {
+        ++m_pArchiveDlg->m_nSearchPictureCount;
+        if (m_pArchiveDlg->m_nSearchPictureCount > kSearchPicturesShown) {
+            m_pArchiveDlg->m_bSearching = FALSE;
+            m_pArchiveDlg->m_nSearchPictureCount = 0;
+            m_pArchiveDlg->ShowSearchStatus(kSearchCleared);
+        }
+    }
+}
+
+// ---- decoding on workers
+
+void CRemoteControl::SetDecodeWorkers(int nWorkers) {
+    DropDecodes();
+    m_pDecodePool.reset();
+    if (nWorkers > 0) {
+        m_pDecodePool = std::make_unique<CDecodePool>(
+            nWorkers, [this] { PostMessage(WM_LINK_PICTURE_DECODED); });
+    }
+}
+
+int CRemoteControl::DefaultDecodeWorkers() {
+    // One worker would only move the work; with a second processor two decode side by side.
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors < 2 ? 0 : static_cast<int>(std::min(processors, kMostDecodeWorkers));
+}
+
+int CRemoteControl::DecodeWorkers() const {
+    return m_pDecodePool ? m_pDecodePool->Workers() : 0;
+}
+
+void CRemoteControl::DecodeOnWorker(const PictureNotes& notes, BOOL bSkipCheck) {
+    // A recorder faster than the workers waits in its socket instead of in memory.
+    const std::size_t limit = static_cast<std::size_t>(kPicturesInFlightPerWorker) *
+                              static_cast<std::size_t>(m_pDecodePool->Workers());
+    while (m_pDecodePool->Pending() >= limit) {
+        ShowDecoded(m_pDecodePool->WaitOldest());
+    }
+    if (!m_pImageDataBuf) {
+        return; // the session ended while an earlier picture was shown
+    }
+    auto job = std::make_unique<CDecodePool::Job>();
+    if (!m_freeDecoders.empty()) {
+        job->pFrame = std::move(m_freeDecoders.back());
+        m_freeDecoders.pop_back();
+    } else {
+        job->pFrame = std::make_unique<CJpegFrame>();
+    }
+    job->jpeg.assign(m_pImageDataBuf.get(), m_pImageDataBuf.get() + m_nImageSize);
+    job->bSkipCheck = bSkipCheck;
+    m_decodeNotes.push_back(notes);
+    m_pDecodePool->Submit(std::move(job));
+}
+
+void CRemoteControl::ShowDecodedPictures() {
+    if (!m_pDecodePool) {
+        return;
+    }
+    while (std::unique_ptr<CDecodePool::Job> job = m_pDecodePool->TakeFinished()) {
+        ShowDecoded(std::move(job));
+    }
+}
+
+void CRemoteControl::FinishDecodes() {
+    while (m_pDecodePool && m_pDecodePool->Pending() > 0) {
+        ShowDecoded(m_pDecodePool->WaitOldest());
+    }
+}
+
+void CRemoteControl::ShowDecoded(std::unique_ptr<CDecodePool::Job> job) {
+    if (job == nullptr || m_decodeNotes.empty()) {
+        return;
+    }
+    const PictureNotes notes = m_decodeNotes.front();
+    m_decodeNotes.pop_front();
+    // The mode may have changed while the picture was decoding: it goes only where it was
+    // meant to go.
+    if (notes.bLive && !ArchiveActive()) {
+        ShowLive(notes, *job->pFrame, job->nChannel);
+    } else if (!notes.bLive && ArchiveActive()) {
+        ShowPlayback(notes, *job->pFrame, job->nChannel);
+    }
+    m_freeDecoders.push_back(std::move(job->pFrame));
+}
+
+void CRemoteControl::DropDecodes() {
+    if (m_pDecodePool) {
+        m_pDecodePool->Clear();
+    }
+    m_decodeNotes.clear();
 }
 
 void CRemoteControl::StoreEventFile() {

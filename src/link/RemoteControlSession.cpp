@@ -52,6 +52,7 @@ void CRemoteControl::OnConnected() {
 }
 
 BOOL CRemoteControl::Disconnect(BOOL bFull) {
+    DropDecodes();
     SetResponseTimer(FALSE);
     KillTimer(kTimerLoginPause);
     m_nCarry = 0;
@@ -235,6 +236,10 @@ LRESULT CRemoteControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 m_pView->DrawStatus(CTavorinView::kStatusFailed);
             }
         }
+        return 0;
+    }
+    if (message == WM_LINK_PICTURE_DECODED) {
+        ShowDecodedPictures();
         return 0;
     }
     return CWnd::OnMessage(message, wParam, lParam);

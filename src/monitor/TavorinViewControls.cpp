@@ -310,6 +310,10 @@ void CTavorinView::ShowArchive(BOOL bShow) {
     if (m_pArchiveDlg == nullptr || (bShow && !linked)) {
         return;
     }
+    // Pictures that came before the switch are shown before it.
+    if (m_pRemoteControl != nullptr) {
+        m_pRemoteControl->FinishDecodes();
+    }
     m_pArchiveDlg->m_bArchiveActive = bShow;
     m_pArchiveDlg->m_bRecording = FALSE;
     CWnd* frame = GetParent();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,16 +52,18 @@ Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t to) {
                  bytes.begin() + static_cast<long>(std::min(to, bytes.size())));
 }
 
-class ReceiveTest : public ViewFixture {
+// Each case runs with pictures decoded on the user-interface thread and on two workers.
+class ReceiveTest : public ViewFixture, public testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
+        link->SetDecodeWorkers(GetParam());
         PrepareBuffers();
         link->m_byLastCommand = SEND_LIVE;
     }
 };
 
-TEST_F(ReceiveTest, PictureInOneChunkOrSplitIsDecodedIntoItsChannel) {
+TEST_P(ReceiveTest, PictureInOneChunkOrSplitIsDecodedIntoItsChannel) {
     const Bytes packet = Live(2, Picture(2, true));
     ASSERT_GT(packet.size(), 3072u + 60u);
     Feed(packet);
@@ -79,13 +82,13 @@ TEST_F(ReceiveTest, PictureInOneChunkOrSplitIsDecodedIntoItsChannel) {
     EXPECT_EQ(view.m_byEvenField[1], 1);
 }
 
-TEST_F(ReceiveTest, TheMarkDecidesTheChannelNotThePacket) {
+TEST_P(ReceiveTest, TheMarkDecidesTheChannelNotThePacket) {
     Feed(Live(0, Picture(3)));
     EXPECT_EQ(view.drawn, (std::vector<int>{3}));
     EXPECT_EQ(link->m_nCurrentChannel, 0);
 }
 
-TEST_F(ReceiveTest, LargerBlockGrowsTheBuffersBeforeTheFirstBytes) {
+TEST_P(ReceiveTest, LargerBlockGrowsTheBuffersBeforeTheFirstBytes) {
     Bytes data(20000, 0x5A);
     const Bytes packet = Live(0, data);
     Feed(Slice(packet, 0, kChunk));
@@ -95,7 +98,7 @@ TEST_F(ReceiveTest, LargerBlockGrowsTheBuffersBeforeTheFirstBytes) {
 }
 
 // A read may end one packet and start the next; neither may be lost.
-TEST_F(ReceiveTest, ChunkEndingAPictureAndCarryingAStopReplyHandlesBoth) {
+TEST_P(ReceiveTest, ChunkEndingAPictureAndCarryingAStopReplyHandlesBoth) {
     const Bytes packet = Live(1, Picture(1));
     const std::size_t cut = packet.size() - 500;
     Feed(Slice(packet, 0, cut));
@@ -107,7 +110,7 @@ TEST_F(ReceiveTest, ChunkEndingAPictureAndCarryingAStopReplyHandlesBoth) {
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse)); // the stop reply's doing
 }
 
-TEST_F(ReceiveTest, PacketsCutAnywhereByTheReadsAllArrive) {
+TEST_P(ReceiveTest, PacketsCutAnywhereByTheReadsAllArrive) {
     Bytes stream;
     for (int c : {0, 1, 2, 3, 2}) {
         const Bytes packet = Live(c, Picture(c));
@@ -122,7 +125,7 @@ TEST_F(ReceiveTest, PacketsCutAnywhereByTheReadsAllArrive) {
 
 // However the reads cut a stream, every complete packet is handled: also where a read starts
 // with the last few bytes of a picture and goes on with the next header.
-TEST_F(ReceiveTest, SeededRandomCutsOfFourHundredPicturesDeliverAll) {
+TEST_P(ReceiveTest, SeededRandomCutsOfFourHundredPicturesDeliverAll) {
     Bytes packets[4];
     for (int c = 0; c < 4; ++c) {
         packets[c] = Live(c, Picture(c));
@@ -152,7 +155,7 @@ TEST_F(ReceiveTest, SeededRandomCutsOfFourHundredPicturesDeliverAll) {
 }
 
 // A header fragment that never gets its remainder must not take the next packet as its tail.
-TEST_F(ReceiveTest, LostHeaderRemainderResynchronisesAtTheNextPacket) {
+TEST_P(ReceiveTest, LostHeaderRemainderResynchronisesAtTheNextPacket) {
     const Bytes cutOff = Live(2, Picture(2));
     const Bytes stop = RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1});
     const Bytes next = Live(1, Picture(1));
@@ -171,7 +174,7 @@ TEST_F(ReceiveTest, LostHeaderRemainderResynchronisesAtTheNextPacket) {
 
 // Without the mark check a failed decode must not be drawn: the decoder still holds the buffer
 // of an earlier, smaller picture, and the pane would read past it.
-TEST_F(ReceiveTest, WithoutTheMarkCheckAnUndecodablePictureIsNeverDrawn) {
+TEST_P(ReceiveTest, WithoutTheMarkCheckAnUndecodablePictureIsNeverDrawn) {
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_LOGIN, {1, 2})); // neither 0 nor 4 channels
     ASSERT_TRUE(link->m_bNoCheckJpeg);
     Feed(Live(0, fixtures::MakeJpeg(fixtures::MakeScene(320, 240), 30)));
@@ -184,7 +187,7 @@ TEST_F(ReceiveTest, WithoutTheMarkCheckAnUndecodablePictureIsNeverDrawn) {
     view.UpdateWindow();
 }
 
-TEST_F(ReceiveTest, SmallPictureInOneChunkIsNotShown) {
+TEST_P(ReceiveTest, SmallPictureInOneChunkIsNotShown) {
     Bytes jpeg = fixtures::MakeJpeg(fixtures::BgrImage(64, 16, fixtures::kWhite), 50);
     ASSERT_LT(jpeg.size(), 3072u);
     Feed(Live(2, jpeg));
@@ -192,7 +195,7 @@ TEST_F(ReceiveTest, SmallPictureInOneChunkIsNotShown) {
     EXPECT_TRUE(view.drawn.empty());
 }
 
-TEST_F(ReceiveTest, WhileAStopIsPendingPicturesAndTheirChunksAreDropped) {
+TEST_P(ReceiveTest, WhileAStopIsPendingPicturesAndTheirChunksAreDropped) {
     link->m_bStopPending = TRUE;
     const Bytes packet = Live(1, Picture(1));
     const int before = view.activity;
@@ -202,7 +205,7 @@ TEST_F(ReceiveTest, WhileAStopIsPendingPicturesAndTheirChunksAreDropped) {
     EXPECT_EQ(view.activity, before);
 }
 
-TEST_F(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
+TEST_P(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
     link->m_wStopCount = 0x0101; // as a playback stop request leaves it
     const Bytes noPicture = RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 2});
     // Each unsuccessful answer handled stops the archive window's playback.
@@ -229,7 +232,7 @@ TEST_F(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
     EXPECT_EQ(attempts(), 1);
 }
 
-TEST_F(ReceiveTest, PlaySkipShowsTheFirstPictureAndDropsTheSecond) {
+TEST_P(ReceiveTest, PlaySkipShowsTheFirstPictureAndDropsTheSecond) {
     archive->m_bArchiveActive = TRUE;
     archive->m_bPlaying = 1;
     link->m_byPlaySkip = 1;
@@ -247,7 +250,54 @@ TEST_F(ReceiveTest, PlaySkipShowsTheFirstPictureAndDropsTheSecond) {
     EXPECT_NE(archive->m_pChannelBits[2], nullptr);
 }
 
-TEST_F(ReceiveTest, AlarmReportsOfChannelsOneToFourAreShown) {
+// The view's last live picture of a channel lives in the holder a playback picture of that
+// channel replaces; the buffer goes back to the decoder, and no window may keep pointing at it.
+TEST_P(ReceiveTest, NoWindowKeepsTheBufferTheDecoderWillOverwrite) {
+    Feed(Live(2, Picture(2)));
+    ASSERT_NE(view.m_pChannelBits[2], nullptr);
+    archive->m_bArchiveActive = TRUE;
+    link->m_byLastCommand = SEND_PLAYBACK;
+    Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER,
+                        {(2u << 24) | (2026u << 8) | 12u, 0, 0, 1}, Picture(2)));
+    ASSERT_NE(archive->m_pChannelBits[2], nullptr);
+    EXPECT_EQ(view.m_pChannelBits[2], nullptr);
+    EXPECT_EQ(link->m_pFrame[2]->m_pBits, archive->m_pChannelBits[2]);
+}
+
+class ReceiveOnWorkersTest : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        link->SetDecodeWorkers(2);
+        PrepareBuffers();
+    }
+    // Parses a chunk and leaves its picture decoding.
+    void ParseWithoutWaiting(const Bytes& chunk) {
+        std::memcpy(link->m_pRecvBuf.get(), chunk.data(), chunk.size());
+        link->m_nRecvLen = static_cast<int>(chunk.size());
+        link->ParseReceived();
+    }
+};
+
+// A picture still decoding when the mode changes goes nowhere: a live picture is not drawn
+// into the view once the archive window is active, nor a playback picture after it closed.
+TEST_F(ReceiveOnWorkersTest, APictureDecodingWhenTheModeChangesIsDropped) {
+    link->m_byLastCommand = SEND_LIVE;
+    ParseWithoutWaiting(Live(1, Picture(1)));
+    archive->m_bArchiveActive = TRUE;
+    link->FinishDecodes();
+    EXPECT_TRUE(view.drawn.empty());
+    EXPECT_EQ(view.m_pChannelBits[1], nullptr);
+
+    link->m_byLastCommand = SEND_PLAYBACK;
+    ParseWithoutWaiting(RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER,
+                                       {(2u << 24) | (2026u << 8) | 12u, 0, 0, 1}, Picture(3)));
+    archive->m_bArchiveActive = FALSE;
+    link->FinishDecodes();
+    EXPECT_EQ(archive->m_pChannelBits[3], nullptr);
+}
+
+TEST_P(ReceiveTest, AlarmReportsOfChannelsOneToFourAreShown) {
     view.m_bUseAlertMode = TRUE;
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {5, 0x01000200}));
     EXPECT_EQ(link->m_dwAlarmStatus, 0u);
@@ -256,7 +306,7 @@ TEST_F(ReceiveTest, AlarmReportsOfChannelsOneToFourAreShown) {
     EXPECT_EQ(view.StatusText(CTavorinView::kStatusAlarm), "[CH 2] [Alarm:1 Loss:0 Motion:2]");
 }
 
-TEST_F(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten) {
+TEST_P(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten) {
     const std::filesystem::path cache =
         std::filesystem::temp_directory_path() / ("tavorin-cache-" + std::to_string(getpid()));
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
@@ -283,7 +333,7 @@ TEST_F(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten)
 
 // An event log is written only in answer to a request of ours, and only up to a bound; the
 // stream goes on either way.
-TEST_F(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
+TEST_P(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
     const std::filesystem::path cache =
         std::filesystem::temp_directory_path() / ("tavorin-cache-" + std::to_string(getpid()));
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
@@ -323,7 +373,7 @@ TEST_F(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
     unsetenv("XDG_CACHE_HOME");
 }
 
-TEST_F(ReceiveTest, HugeAnnouncedBlockIsDroppedAndTheNextPacketStillArrives) {
+TEST_P(ReceiveTest, HugeAnnouncedBlockIsDroppedAndTheNextPacketStillArrives) {
     Bytes header = WithStructSize(Live(0, Bytes(100, 0)), 0x7FFFFFF0u);
     Feed(header);
     EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kRecvBufSize);
@@ -333,7 +383,7 @@ TEST_F(ReceiveTest, HugeAnnouncedBlockIsDroppedAndTheNextPacketStillArrives) {
 }
 
 // After one block of the largest size, pictures of normal size bring the buffers back to theirs.
-TEST_F(ReceiveTest, BuffersGrownForOneHugeBlockAreGivenBack) {
+TEST_P(ReceiveTest, BuffersGrownForOneHugeBlockAreGivenBack) {
     Feed(WithStructSize(Live(0, Bytes(100, 0)), 60 + CRemoteControl::kMaxBlockSize));
     EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kMaxBlockSize + 1);
     Feed(Live(1, Picture(1)));
@@ -349,7 +399,7 @@ TEST_F(ReceiveTest, BuffersGrownForOneHugeBlockAreGivenBack) {
     EXPECT_EQ(view.drawn, (std::vector<int>{1, 3}));
 }
 
-TEST_F(ReceiveTest, HeaderChunkRulesForLengthAndType) {
+TEST_P(ReceiveTest, HeaderChunkRulesForLengthAndType) {
     const Bytes stop = RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1});
     link->m_bStopPending = TRUE;
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1}, {}, 4));
@@ -363,7 +413,7 @@ TEST_F(ReceiveTest, HeaderChunkRulesForLengthAndType) {
 // Random and mutated chunks never make the link read or write outside its buffers, its
 // counters always describe a block that fits them, and no pane is left with a picture header
 // larger than the buffer it draws from, with or without the mark check.
-TEST_F(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
+TEST_P(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
     std::mt19937 random(20261212);
     const Bytes good = Live(1, Picture(1));
     const Bytes kinds[] = {
@@ -432,3 +482,9 @@ TEST_F(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Decode, ReceiveTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& param) {
+                             return param.param == 0 ? std::string("OnInterfaceThread")
+                                                     : std::string("OnWorkers");
+                         });

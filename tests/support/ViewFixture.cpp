@@ -69,6 +69,8 @@ void ViewFixture::Feed(const fixtures::Bytes& chunk) {
     std::memcpy(link->m_pRecvBuf.get() + carried, chunk.data(), chunk.size());
     link->m_nRecvLen = carried + static_cast<int>(chunk.size());
     link->ParseReceived();
+    // With decode workers the pictures are handed over once decoded, as they would be soon.
+    link->FinishDecodes();
 }
 
 void ViewFixture::PrepareBuffers() {

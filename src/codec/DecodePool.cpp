@@ -1,0 +1,92 @@
+#include "codec/DecodePool.h"
+
+#include <utility>
+
+CDecodePool::CDecodePool(int nWorkers, std::function<void()> onFinished)
+    : m_onFinished(std::move(onFinished)) {
+    for (int i = 0; i < nWorkers; ++i) {
+        m_workers.emplace_back([this] { Run(); });
+    }
+}
+
+CDecodePool::~CDecodePool() {
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_bStop = true;
+    }
+    m_work.notify_all();
+    for (std::thread& worker : m_workers) {
+        worker.join();
+    }
+}
+
+void CDecodePool::Submit(std::unique_ptr<Job> job) {
+    auto entry = std::make_shared<Entry>();
+    entry->job = std::move(job);
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_order.push_back(std::move(entry));
+    }
+    m_work.notify_one();
+}
+
+std::unique_ptr<CDecodePool::Job> CDecodePool::PopFront() {
+    std::unique_ptr<Job> job = std::move(m_order.front()->job);
+    m_order.pop_front();
+    --m_nextToStart; // a finished job was started
+    return job;
+}
+
+std::unique_ptr<CDecodePool::Job> CDecodePool::TakeFinished() {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (m_order.empty() || !m_order.front()->finished) {
+        return nullptr;
+    }
+    return PopFront();
+}
+
+std::unique_ptr<CDecodePool::Job> CDecodePool::WaitOldest() {
+    std::unique_lock<std::mutex> hold(m_lock);
+    if (m_order.empty()) {
+        return nullptr;
+    }
+    const std::shared_ptr<Entry> oldest = m_order.front();
+    m_done.wait(hold, [&] { return oldest->finished; });
+    return PopFront();
+}
+
+std::size_t CDecodePool::Pending() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_order.size();
+}
+
+void CDecodePool::Clear() {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_order.clear();
+    m_nextToStart = 0;
+}
+
+void CDecodePool::Run() {
+    for (;;) {
+        std::shared_ptr<Entry> entry;
+        {
+            std::unique_lock<std::mutex> hold(m_lock);
+            m_work.wait(hold, [this] { return m_bStop || m_nextToStart < m_order.size(); });
+            if (m_bStop) {
+                return;
+            }
+            entry = m_order[m_nextToStart++];
+        }
+        // The entry is this worker's alone until it is marked finished; a Clear meanwhile only
+        // drops the pool's reference to it.
+        Job& job = *entry->job;
+        job.nChannel =
+            job.pFrame->Decode(job.jpeg.data(), static_cast<int>(job.jpeg.size()), job.bSkipCheck);
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            entry->finished = true;
+        }
+        m_done.notify_all();
+        m_onFinished();
+    }
+}

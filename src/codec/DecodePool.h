@@ -1,0 +1,64 @@
+#pragma once
+// Pictures decoded on worker threads. Jobs are handed over in the order their pictures came and
+// taken back in that same order, each once its decode has finished: only the decode runs on a
+// worker, everything that uses the picture stays with the caller's thread.
+
+#include "codec/Imagecodec.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CDecodePool {
+public:
+    struct Job {
+        std::vector<BYTE> jpeg;
+        BOOL bSkipCheck = FALSE;
+        std::unique_ptr<CJpegFrame> pFrame;        // decodes the picture and then holds it
+        BYTE nChannel = CJpegFrame::kDecodeFailed; // what Decode returned
+    };
+
+    // onFinished runs on the worker after each decode; it must only pass the news on.
+    CDecodePool(int nWorkers, std::function<void()> onFinished);
+    ~CDecodePool();
+    CDecodePool(const CDecodePool&) = delete;
+    CDecodePool& operator=(const CDecodePool&) = delete;
+
+    int Workers() const { return static_cast<int>(m_workers.size()); }
+
+    void Submit(std::unique_ptr<Job> job);
+    // The oldest job handed over once it is decoded; null while it is still decoding or when
+    // none is waiting.
+    std::unique_ptr<Job> TakeFinished();
+    // The oldest job handed over, after waiting for its decode; null when none is waiting.
+    std::unique_ptr<Job> WaitOldest();
+    // Jobs handed over and not taken back yet.
+    std::size_t Pending() const;
+    // Forgets every job handed over: a decode under way finishes, and its result is dropped.
+    void Clear();
+
+private:
+    struct Entry {
+        std::unique_ptr<Job> job;
+        bool finished = false;
+    };
+
+    void Run();
+    std::unique_ptr<Job> PopFront();
+
+    std::function<void()> m_onFinished;
+    mutable std::mutex m_lock;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    // Handed over and not taken back, oldest first; m_nextToStart indexes the first one no
+    // worker has started.
+    std::deque<std::shared_ptr<Entry>> m_order;
+    std::size_t m_nextToStart = 0;
+    bool m_bStop = false;
+    std::vector<std::thread> m_workers;
+};
