@@ -84,6 +84,35 @@ void IgnoreFileSizeSignal() {
     (void)ignored;
 }
 
+// Writes every part, going on after short writes; false with errno set on failure.
+bool WriteAll(int fd, iovec* parts, std::size_t count) {
+    std::size_t first = 0;
+    for (;;) {
+        while (first < count && parts[first].iov_len == 0) {
+            ++first;
+        }
+        if (first == count) {
+            return true;
+        }
+        const ssize_t done = writev(fd, parts + first, static_cast<int>(count - first));
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        auto left = static_cast<std::size_t>(done);
+        while (first < count && left >= parts[first].iov_len) {
+            left -= parts[first].iov_len;
+            ++first;
+        }
+        if (first < count) {
+            parts[first].iov_base = static_cast<BYTE*>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
+    }
+}
+
 } // namespace
 
 AviWriter::~AviWriter() {
@@ -184,8 +213,8 @@ bool AviWriter::WriteSamples(DWORD empty, const void* data, DWORD size, DWORD fl
                      {const_cast<DWORD*>(header), kChunkHeaderBytes},
                      {const_cast<void*>(data), size},
                      {const_cast<BYTE*>(&pad), size % 2}};
-    if (!WriteVector(parts, std::size(parts))) {
-        return false;
+    if (!WriteAll(m_fd, parts, std::size(parts))) {
+        return Fail(errno);
     }
     for (DWORD i = 0; i < empty; ++i) {
         m_index.push_back(IndexEntry{kVideoChunk, 0, static_cast<DWORD>(m_size - m_moviPos), 0});
@@ -195,34 +224,6 @@ bool AviWriter::WriteSamples(DWORD empty, const void* data, DWORD size, DWORD fl
     m_size += kChunkHeaderBytes + size + size % 2;
     m_length += empty + 1;
     return true;
-}
-
-bool AviWriter::WriteVector(iovec* parts, std::size_t count) {
-    std::size_t first = 0;
-    for (;;) {
-        while (first < count && parts[first].iov_len == 0) {
-            ++first;
-        }
-        if (first == count) {
-            return true;
-        }
-        const ssize_t done = writev(m_fd, parts + first, static_cast<int>(count - first));
-        if (done < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return Fail(errno);
-        }
-        auto left = static_cast<std::size_t>(done);
-        while (first < count && left >= parts[first].iov_len) {
-            left -= parts[first].iov_len;
-            ++first;
-        }
-        if (first < count) {
-            parts[first].iov_base = static_cast<BYTE*>(parts[first].iov_base) + left;
-            parts[first].iov_len -= left;
-        }
-    }
 }
 
 bool AviWriter::WriteBytes(const void* data, std::size_t size) {

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <sys/uio.h>
 #include <vector>
 
 namespace platform {
@@ -80,7 +79,6 @@ private:
     bool WriteBytes(const void* data, std::size_t size);
     // `empty` empty samples, then one of `size` bytes.
     bool WriteSamples(DWORD empty, const void* data, DWORD size, DWORD flags);
-    bool WriteVector(iovec* parts, std::size_t count);
     bool WriteHeaders();
     bool Finish();
     bool Fail(int error);
