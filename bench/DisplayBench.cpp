@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -34,10 +35,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// When the user-interface thread last read bytes from a socket: the read that completes a
-// picture is the last one before the picture is drawn.
+// The reads that completed a picture, oldest first: the link hands pictures over in the order
+// they came, so each picture drawn takes the oldest. A read completes a picture when it brings
+// the rest of the data block being collected (pictures span several reads).
 const std::thread::id g_uiThread = std::this_thread::get_id();
-Clock::time_point g_lastRead;
+const CRemoteControl* g_link = nullptr;
+std::deque<Clock::time_point> g_completingReads;
 
 } // namespace
 
@@ -46,8 +49,9 @@ extern "C" ssize_t recv(int fd, void* buf, size_t len, int flags) {
     using RecvFn = ssize_t (*)(int, void*, size_t, int);
     static const auto real = reinterpret_cast<RecvFn>(dlsym(RTLD_NEXT, "recv"));
     const ssize_t got = real(fd, buf, len, flags);
-    if (got > 0 && std::this_thread::get_id() == g_uiThread) {
-        g_lastRead = Clock::now();
+    if (got > 0 && std::this_thread::get_id() == g_uiThread && g_link != nullptr &&
+        g_link->m_nImageSize > 0 && g_link->m_nImageRecv + got >= g_link->m_nImageSize) {
+        g_completingReads.push_back(Clock::now());
     }
     return got;
 }
@@ -107,8 +111,11 @@ public:
     void DrawChannel(int channel, CDC* pDC) override {
         if (pDC == nullptr) {
             ++drawn;
-            if (timing) {
-                waiting.push_back(g_lastRead);
+            if (!g_completingReads.empty()) {
+                if (timing) {
+                    waiting.push_back(g_completingReads.front());
+                }
+                g_completingReads.pop_front();
             }
         }
         CTavorinView::DrawChannel(channel, pDC);
@@ -174,6 +181,8 @@ bool RunSession(platform::AppEnvironment& environment, int fps, int seconds, Ses
         view.CreateView(&frame, 1);
         // Decoding as the program does it.
         view.m_pRemoteControl->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
+        g_link = view.m_pRemoteControl;
+        g_completingReads.clear();
         std::strcpy(view.m_szHostIP, "127.0.0.1");
         std::strcpy(view.m_szUserID, "admin");
         std::strcpy(view.m_szPassword, "1");
@@ -191,6 +200,7 @@ bool RunSession(platform::AppEnvironment& environment, int fps, int seconds, Ses
         session.startRss = stopwatch.startRss;
         session.latencyMs = view.latencyMs;
         view.m_pRemoteControl->Disconnect(TRUE);
+        g_link = nullptr;
     }
     simulator.Stop();
     return true;

@@ -2,6 +2,7 @@
 #include "archive/ArchiveDlg.h"
 
 #include "app/Debug.h"
+#include "codec/Imagecodec.h"
 #include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 #include "res/Resource.h"
@@ -21,11 +22,6 @@ constexpr int kCellLeft = 15;
 constexpr int kCellTop = 20;
 constexpr int kCellRightInset = 13;
 constexpr int kCellBottomInset = 18;
-
-// Picture crop: recorder pictures carry marks and blanking at their top and left edges.
-constexpr int kFieldLines = 240;
-constexpr CPoint kFieldCrop{9, 8};
-constexpr CPoint kFrameCrop{14, 12};
 
 constexpr CRect kPictureTimeRect{310, 22, 535, 38};
 constexpr CRect kSliderTimeRect{620, 615, 674, 635};
@@ -131,14 +127,10 @@ void CArchiveDlg::DrawChannel(int channel, CDC* pDC) {
     if (dc->IsValid() && m_hDrawDib != nullptr && m_pChannelBits[channel] != nullptr &&
         !cell.IsRectEmpty()) {
         const BITMAPINFOHEADER& bih = m_bihChannel[channel];
-        const CPoint crop = bih.biHeight == kFieldLines ? kFieldCrop : kFrameCrop;
-        const int srcHeight = bih.biHeight - crop.y - 1;
-        const int srcWidth = bih.biWidth - crop.x;
-        // Odd fields sit one line lower.
-        const int srcTop = m_byEvenField[channel] == 0 ? crop.y + 1 : crop.y;
+        const CRect src = CJpegFrame::ShownArea(bih, m_byEvenField[channel]);
         DrawDibDraw(m_hDrawDib, dc, cell.left, cell.top, cell.Width(), cell.Height(), &bih,
-                    m_pChannelBits[channel], m_dwChannelBitsSize[channel], crop.x, srcTop, srcWidth,
-                    srcHeight, DDF_NOTKEYFRAME);
+                    m_pChannelBits[channel], m_dwChannelBitsSize[channel], src.left, src.top,
+                    src.Width(), src.Height(), DDF_NOTKEYFRAME);
         NotePictureDrawn();
         if (m_pView != nullptr) {
             m_pView->DrawPaneFrame(dc, cell);

@@ -82,6 +82,9 @@ void CDecodePool::Run() {
         Job& job = *entry->job;
         job.nChannel =
             job.pFrame->Decode(job.jpeg.data(), static_cast<int>(job.jpeg.size()), job.bSkipCheck);
+        if (job.afterDecode) {
+            job.afterDecode(*job.pFrame, job.nChannel);
+        }
         {
             const std::lock_guard<std::mutex> hold(m_lock);
             entry->finished = true;

@@ -21,6 +21,8 @@ public:
         BOOL bSkipCheck = FALSE;
         std::unique_ptr<CJpegFrame> pFrame;        // decodes the picture and then holds it
         BYTE nChannel = CJpegFrame::kDecodeFailed; // what Decode returned
+        // Runs on the worker right after the decode, with the frame and what Decode returned.
+        std::function<void(CJpegFrame&, BYTE)> afterDecode;
     };
 
     // onFinished runs on the worker after each decode; it must only pass the news on.

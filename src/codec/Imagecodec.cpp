@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/DebugOutput.h"
+#include "platform/DrawDib.h"
 
 #include <climits>
 #include <cstdlib>
@@ -21,6 +22,12 @@ constexpr int kMarkFieldStart[] = {90, 218, 346, 474, 602};
 constexpr int kMarkFieldWidth = 30;
 constexpr int kMarkFieldMinBright = 26;
 
+// Picture crop: recorder pictures carry marks and blanking at their top and left edges (and
+// one line at the bottom), a field of 240 lines less than a frame.
+constexpr int kFieldLines = 240;
+constexpr CPoint kFieldCrop{9, 8};
+constexpr CPoint kFrameCrop{14, 12};
+
 // Row offset standing for "no rows": every sample taken from it lies before the buffer.
 constexpr long long kNoRow = LLONG_MIN / 2;
 
@@ -35,6 +42,7 @@ CJpegFrame::CJpegFrame() {
 }
 
 CJpegFrame::~CJpegFrame() {
+    DrawDibForget(m_pBits);
     std::free(m_pBits);
     std::free(m_pJpegBuf);
 }
@@ -62,6 +70,7 @@ void CJpegFrame::AllocBits() {
     if (m_pBits != nullptr && size == m_dwBitsSize) {
         return;
     }
+    DrawDibForget(m_pBits);
     std::free(m_pBits);
     m_pBits = nullptr;
     m_dwBitsSize = 0;
@@ -135,7 +144,15 @@ BYTE* CJpegFrame::PrepareJpeg(const BYTE* pSrc, int& nLen) {
     return pDst;
 }
 
+CRect CJpegFrame::ShownArea(const BITMAPINFOHEADER& bih, BYTE evenField) {
+    const CPoint crop = bih.biHeight == kFieldLines ? kFieldCrop : kFrameCrop;
+    const int top = evenField == 0 ? crop.y + 1 : crop.y;
+    return CRect(crop.x, top, bih.biWidth, top + bih.biHeight - crop.y - 1);
+}
+
 BYTE CJpegFrame::Decode(const BYTE* pJpeg, int nLen, BOOL bSkipCheck) {
+    // A stretch made from the picture this buffer held no longer shows it.
+    DrawDibForget(m_pBits);
     int nStreamLen = nLen;
     const BYTE* pStream = PrepareJpeg(pJpeg, nStreamLen);
     if (pStream == nullptr) {

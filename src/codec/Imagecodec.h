@@ -18,6 +18,10 @@ public:
     // What Decode returns for a stream it refuses or cannot decode.
     static constexpr BYTE kDecodeFailed = 255;
 
+    // The part of a picture shown in a pane: the recorder's pictures carry a border (and a
+    // field's lines sit one line lower in an odd field).
+    static CRect ShownArea(const BITMAPINFOHEADER& bih, BYTE evenField);
+
     // Decodes a picture; returns the channel of its mark (0 to 3), 0 when bSkipCheck is set,
     // kDecodeFailed when the stream is refused or cannot be decoded.
     BYTE Decode(const BYTE* pJpeg, int nLen, BOOL bSkipCheck);

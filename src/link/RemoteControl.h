@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,6 +197,8 @@ private:
     void ShowLive(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded);
     void ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded);
     void DecodeOnWorker(const PictureNotes& notes, BOOL bSkipCheck);
+    // What the worker does after decoding a picture: stretch it for its pane.
+    std::function<void(CJpegFrame&, BYTE)> PlanStretch(const PictureNotes& notes) const;
     void ShowDecoded(std::unique_ptr<CDecodePool::Job> job);
     // Forgets the pictures still decoding: they belong to a connection that ended.
     void DropDecodes();

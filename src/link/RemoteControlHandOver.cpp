@@ -9,10 +9,13 @@
 #include "link/EventFile.h"
 #include "monitor/TavorinView.h"
 #include "platform/DebugOutput.h"
+#include "platform/DrawDib.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -260,8 +263,42 @@ void CRemoteControl::DecodeOnWorker(const PictureNotes& notes, BOOL bSkipCheck) 
     }
     job->jpeg.assign(m_pImageDataBuf.get(), m_pImageDataBuf.get() + m_nImageSize);
     job->bSkipCheck = bSkipCheck;
+    job->afterDecode = PlanStretch(notes);
     m_decodeNotes.push_back(notes);
     m_pDecodePool->Submit(std::move(job));
+}
+
+std::function<void(CJpegFrame&, BYTE)>
+CRemoteControl::PlanStretch(const PictureNotes& notes) const {
+    // The size of the pane each channel's picture goes to, as the windows stand now.
+    std::array<CSize, kHolderCount> panes{};
+    if (notes.bLive && m_pView != nullptr) {
+        for (int c = 0; c < CTavorinView::kChannelSlots && c < kHolderCount; ++c) {
+            const CRect& pane = m_pView->m_crDrawRect[c];
+            panes[static_cast<std::size_t>(c)] = CSize(pane.Width(), pane.Height());
+        }
+    } else if (!notes.bLive && m_pArchiveDlg != nullptr) {
+        for (int c = 0; c < CArchiveDlg::kChannelCount; ++c) {
+            const CRect& cell = m_pArchiveDlg->m_rcCell[c];
+            panes[static_cast<std::size_t>(c)] = CSize(cell.Width(), cell.Height());
+        }
+    }
+    const bool packetNamesChannel = notes.bLive && notes.bNoCheckJpeg;
+    const BYTE named = notes.nCurrentChannel;
+    // On the worker: the picture stretched ahead for its pane, so that the hand-over only
+    // copies it. Should the pane have changed by then, the drawing stretches it again.
+    return [panes, packetNamesChannel, named](CJpegFrame& frame, BYTE decoded) {
+        if (decoded == CJpegFrame::kDecodeFailed || frame.m_pBits == nullptr) {
+            return;
+        }
+        const std::size_t c = packetNamesChannel ? named : decoded;
+        if (c >= panes.size() || panes[c].cx <= 0 || panes[c].cy <= 0) {
+            return;
+        }
+        const CRect src = CJpegFrame::ShownArea(frame.m_bih, frame.m_bEvenField);
+        DrawDibPrepare(&frame.m_bih, frame.m_pBits, frame.BitsSize(), src.left, src.top,
+                       src.Width(), src.Height(), panes[c].cx, panes[c].cy);
+    };
 }
 
 void CRemoteControl::ShowDecodedPictures() {

@@ -1,6 +1,7 @@
 #include "monitor/TavorinView.h"
 
 #include "archive/ArchiveDlg.h"
+#include "codec/Imagecodec.h"
 #include "config/ReportDlg.h"
 #include "config/SettingDlg.h"
 #include "link/DvrPacket.h"
@@ -53,9 +54,6 @@ constexpr int kPaneLeft = 36;
 constexpr int kPaneTop = 22;
 constexpr int kPaneRightInset = 34;
 constexpr int kPaneBottomInset = 20;
-
-// Picture crop: recorder pictures carry marks and blanking at their top and left edges.
-constexpr int kFieldLines = 240;
 
 } // namespace
 
@@ -171,20 +169,10 @@ void CTavorinView::DrawChannel(int channel, CDC* pDC) {
     if (dc->IsValid() && m_hDrawDib != nullptr && m_pChannelBits[channel] != nullptr &&
         !pane.IsRectEmpty()) {
         const BITMAPINFOHEADER& bih = m_bihChannel[channel];
-        int srcX = 14;
-        int srcY = 12;
-        int srcH = bih.biHeight - 13;
-        if (bih.biHeight == kFieldLines) {
-            srcX = 9;
-            srcY = 8;
-            srcH = kFieldLines - 9;
-        }
-        if (m_byEvenField[channel] == 0) {
-            ++srcY; // odd fields sit one line lower
-        }
+        const CRect src = CJpegFrame::ShownArea(bih, m_byEvenField[channel]);
         DrawDibDraw(m_hDrawDib, dc, pane.left, pane.top, pane.Width(), pane.Height(), &bih,
-                    m_pChannelBits[channel], m_dwChannelBitsSize[channel], srcX, srcY,
-                    bih.biWidth - srcX, srcH, DDF_NOTKEYFRAME);
+                    m_pChannelBits[channel], m_dwChannelBitsSize[channel], src.left, src.top,
+                    src.Width(), src.Height(), DDF_NOTKEYFRAME);
         DrawPaneFrame(dc, pane);
     }
     if (m_pRemoteControl != nullptr && m_pRemoteControl->CaptureLogOn()) {

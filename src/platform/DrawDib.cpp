@@ -1,5 +1,11 @@
 #include "platform/DrawDib.h"
 
+#include "platform/PreparedStretch.h"
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+
 HDRAWDIB DrawDibOpen() {
     return new DrawDibContext;
 }
@@ -17,4 +23,31 @@ BOOL DrawDibDraw(HDRAWDIB hdd, CDC* pDC, int xDst, int yDst, int dxDst, int dyDs
     }
     return pDC->DrawDib(CRect(xDst, yDst, xDst + dxDst, yDst + dyDst), pbih, pBits, cbBits, xSrc,
                         ySrc, dxSrc, dySrc);
+}
+
+BOOL DrawDibPrepare(const BITMAPINFOHEADER* pbih, const void* pBits, DWORD cbBits, int xSrc,
+                    int ySrc, int dxSrc, int dySrc, int dxDst, int dyDst) {
+    platform::PictureRegion region;
+    if (dxDst <= 0 || dyDst <= 0 ||
+        !platform::DibRegion(pbih, pBits, cbBits, xSrc, ySrc, dxSrc, dySrc, region)) {
+        return FALSE;
+    }
+    auto prepared = std::make_shared<platform::PreparedStretch>();
+    prepared->bits = pBits;
+    prepared->pictureWidth = pbih->biWidth;
+    prepared->pictureHeight = pbih->biHeight;
+    prepared->bitCount = pbih->biBitCount;
+    prepared->source = CRect(region.x, region.y, region.x + region.width, region.y + region.rows);
+    prepared->size = CSize(dxDst, dyDst);
+    prepared->pixels.resize(static_cast<std::size_t>(dxDst) * static_cast<std::size_t>(dyDst));
+    const CRect dest(0, 0, dxDst, dyDst);
+    platform::StretchPicture(
+        region, platform::PixelTarget{prepared->pixels.data(), static_cast<std::size_t>(dxDst)},
+        dest, dest);
+    platform::StorePreparedStretch(std::move(prepared));
+    return TRUE;
+}
+
+void DrawDibForget(const void* pBits) {
+    platform::ForgetPreparedStretch(pBits);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing of device-independent pictures: a context per drawing window, and the cropped
-// stretch of a bottom-up picture into a rectangle.
+// stretch of a bottom-up picture into a rectangle. The stretch can be made ahead, on any
+// thread: DrawDibDraw of the same bits, source rectangle and size then only copies it.
 
 #include "platform/Gdi.h"
 
@@ -17,3 +18,12 @@ BOOL DrawDibClose(HDRAWDIB hdd);
 BOOL DrawDibDraw(HDRAWDIB hdd, CDC* pDC, int xDst, int yDst, int dxDst, int dyDst,
                  const BITMAPINFOHEADER* pbih, const void* pBits, DWORD cbBits, int xSrc, int ySrc,
                  int dxSrc, int dySrc, UINT flags);
+
+// Stretches the source rectangle of the picture to dxDst x dyDst now and keeps the result for
+// the next DrawDibDraw of these bits. Safe from any thread. FALSE when the picture cannot be
+// drawn so.
+BOOL DrawDibPrepare(const BITMAPINFOHEADER* pbih, const void* pBits, DWORD cbBits, int xSrc,
+                    int ySrc, int dxSrc, int dySrc, int dxDst, int dyDst);
+// Forgets what was prepared from the buffer at pBits: its owner is about to write into it or
+// free it. Safe from any thread.
+void DrawDibForget(const void* pBits);

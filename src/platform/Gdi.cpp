@@ -1,6 +1,7 @@
 #include "platform/Gdi.h"
 
 #include "platform/PictureStretch.h"
+#include "platform/PreparedStretch.h"
 #include "platform/Resources.h"
 #include "platform/Surface.h"
 #include "platform/Wnd.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using platform::FromPixel;
@@ -490,54 +492,36 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
 
 BOOL CDC::DrawDib(const CRect& rcDest, const BITMAPINFOHEADER* pbih, const void* pBits,
                   std::size_t cbBits, int xSrc, int ySrc, int dxSrc, int dySrc) {
-    if (!m_surface || pbih == nullptr || pBits == nullptr || rcDest.IsRectEmpty()) {
-        return FALSE;
-    }
-    const int bytesPerPixel = pbih->biBitCount / 8;
-    const int width = pbih->biWidth;
-    const bool bottomUp = pbih->biHeight > 0;
-    const int height = bottomUp ? pbih->biHeight : -pbih->biHeight;
-    if ((bytesPerPixel != 3 && bytesPerPixel != 4) || width <= 0 || height <= 0) {
-        return FALSE;
-    }
-    // Neither the header's image size nor the buffer may be smaller than its rows.
-    const std::size_t stride = DibRowBytes(width, pbih->biBitCount);
-    const std::size_t needed = stride * static_cast<std::size_t>(height);
-    if (cbBits < needed || (pbih->biSizeImage != 0 && pbih->biSizeImage < needed)) {
-        return FALSE;
-    }
-    // Keep the source rectangle inside the picture.
-    if (xSrc < 0) {
-        dxSrc += xSrc;
-        xSrc = 0;
-    }
-    if (ySrc < 0) {
-        dySrc += ySrc;
-        ySrc = 0;
-    }
-    dxSrc = std::min(dxSrc, width - xSrc);
-    dySrc = std::min(dySrc, height - ySrc);
-    if (dxSrc <= 0 || dySrc <= 0) {
+    platform::PictureRegion region;
+    if (!m_surface || rcDest.IsRectEmpty() ||
+        !platform::DibRegion(pbih, pBits, cbBits, xSrc, ySrc, dxSrc, dySrc, region)) {
         return FALSE;
     }
     const CRect visible = rcDest.Intersect(ClipRect());
     if (visible.IsRectEmpty()) {
         return TRUE;
     }
-    platform::PictureRegion region;
-    region.bits = static_cast<const std::uint8_t*>(pBits);
-    region.stride = stride;
-    region.bytesPerPixel = bytesPerPixel;
-    region.height = height;
-    region.bottomUp = bottomUp;
-    region.x = xSrc;
-    region.y = ySrc;
-    region.width = dxSrc;
-    region.rows = dySrc;
     QImage& image = m_surface->image;
     const platform::PixelTarget target{reinterpret_cast<std::uint32_t*>(image.bits()),
                                        static_cast<std::size_t>(image.bytesPerLine()) / 4};
-    platform::StretchPicture(region, target, rcDest, visible);
+    const CRect source(region.x, region.y, region.x + region.width, region.y + region.rows);
+    const std::shared_ptr<const platform::PreparedStretch> prepared =
+        platform::FindPreparedStretch(pBits);
+    if (prepared != nullptr &&
+        prepared->Matches(*pbih, pBits, source, CSize(rcDest.Width(), rcDest.Height()))) {
+        const std::size_t width = static_cast<std::size_t>(visible.Width());
+        for (int y = visible.top; y < visible.bottom; ++y) {
+            const std::uint32_t* from = prepared->pixels.data() +
+                                        static_cast<std::size_t>(y - rcDest.top) *
+                                            static_cast<std::size_t>(rcDest.Width()) +
+                                        static_cast<std::size_t>(visible.left - rcDest.left);
+            std::memcpy(target.pixels + target.stride * static_cast<std::size_t>(y) +
+                            static_cast<std::size_t>(visible.left),
+                        from, width * sizeof(std::uint32_t));
+        }
+    } else {
+        platform::StretchPicture(region, target, rcDest, visible);
+    }
     MarkDirty(visible);
     return TRUE;
 }

@@ -3,61 +3,51 @@
 #include <algorithm>
 #include <vector>
 
+// The loops below are built twice, for processors with 256-bit vectors and for any x86-64
+// processor; the loader picks one. Not under the thread sanitizer: the loader runs the chooser
+// before the sanitizer's runtime is up, and the instrumented chooser crashes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+#define TAVORIN_WIDE_VECTORS __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define TAVORIN_WIDE_VECTORS
+#endif
+
 namespace platform {
 
 namespace {
 
-// Weights are fixed-point with 12 fraction bits. A pixel's blue, green and red travel together
-// in one 64-bit word, 21 bits apart: a weighted sum of 8-bit levels whose weights add up to one
-// stays below 2^20 in each lane, so one multiply-add serves all three colours.
-constexpr int kWeightBits = 12;
-constexpr std::uint32_t kWeightOne = 1u << kWeightBits;
-constexpr int kLaneBits = 21;
-constexpr std::uint64_t kLaneRound = (std::uint64_t{kWeightOne / 2} << (2 * kLaneBits)) |
-                                     (std::uint64_t{kWeightOne / 2} << kLaneBits) |
-                                     std::uint64_t{kWeightOne / 2};
+// Work rows hold four floats per pixel, blue, green, red and a lane without colour, so that the
+// compiler handles a pixel as one vector and every pass below is a plain loop it vectorises.
+constexpr int kLanes = 4;
+constexpr std::uint32_t kOpaqueAlpha = 0xFF000000u;
 
-std::uint64_t Lanes(const std::uint8_t* bgr) {
-    return std::uint64_t{bgr[0]} | (std::uint64_t{bgr[1]} << kLaneBits) |
-           (std::uint64_t{bgr[2]} << (2 * kLaneBits));
-}
-
-// A weighted sum back to 8-bit levels, still one per lane.
-std::uint64_t Normalised(std::uint64_t sum) {
-    constexpr std::uint64_t kLevel = 0xFF;
-    const std::uint64_t shifted = (sum + kLaneRound) >> kWeightBits;
-    return (shifted & kLevel) | (shifted & (kLevel << kLaneBits)) |
-           (shifted & (kLevel << (2 * kLaneBits)));
-}
-
-// Levels, one per lane, as an opaque 0xAARRGGBB pixel.
-std::uint32_t ToPixel(std::uint64_t lanes) {
-    return 0xFF000000u | static_cast<std::uint32_t>(lanes & 0xFF) |
-           static_cast<std::uint32_t>((lanes >> (kLaneBits - 8)) & 0xFF00) |
-           static_cast<std::uint32_t>((lanes >> (2 * kLaneBits - 16)) & 0xFF0000);
-}
-
-// A weighted sum straight to a pixel.
-std::uint32_t SumToPixel(std::uint64_t sum) {
-    return ToPixel((sum + kLaneRound) >> kWeightBits);
-}
-
-// The source pixels behind each destination pixel of one axis: for destination i, count[i]
-// source indexes from first[i] on, with weights that add up to one.
+// The source pixels behind each destination pixel of one axis: for destination i, `taps`
+// source indexes from first[i] on, with weights that add up to one. Every index lies inside
+// the source; pixels a destination does not touch weigh zero.
 struct AxisTaps {
-    int stride = 1; // weight entries per destination
+    int taps = 1;
     std::vector<int> first;
-    std::vector<int> count;
-    std::vector<std::uint32_t> weight;
+    std::vector<float> weight; // `taps` per destination
 
-    void Resize(int dstLen, int taps) {
-        stride = taps;
+    void Resize(int dstLen, int count) {
+        taps = count;
         first.assign(static_cast<std::size_t>(dstLen), 0);
-        count.assign(static_cast<std::size_t>(dstLen), 0);
-        weight.assign(static_cast<std::size_t>(dstLen) * static_cast<std::size_t>(taps), 0);
+        weight.assign(static_cast<std::size_t>(dstLen) * static_cast<std::size_t>(count), 0.0f);
     }
-    const std::uint32_t* Weights(int i) const {
-        return &weight[static_cast<std::size_t>(i) * static_cast<std::size_t>(stride)];
+    float* Weights(int i) { return &weight[static_cast<std::size_t>(i) * taps]; }
+    const float* Weights(int i) const { return &weight[static_cast<std::size_t>(i) * taps]; }
+
+    // Moves the window of destination i back so that it ends inside the source, keeping each
+    // weight with its source pixel.
+    void KeepInside(int i, int srcLen) {
+        int& start = first[static_cast<std::size_t>(i)];
+        const int shift = start - std::max(0, std::min(start, srcLen - taps));
+        if (shift > 0) {
+            float* w = Weights(i);
+            std::copy_backward(w, w + taps - shift, w + taps);
+            std::fill(w, w + shift, 0.0f);
+            start -= shift;
+        }
     }
 };
 
@@ -65,55 +55,50 @@ struct AxisTaps {
 // [j * dstLen, (j + 1) * dstLen), both in units of 1 / dstLen source pixels; each source pixel
 // weighs what it shares with the destination pixel.
 void ShrinkTaps(int srcLen, int dstLen, AxisTaps& axis) {
-    axis.Resize(dstLen, (srcLen + dstLen - 1) / dstLen + 1);
+    axis.Resize(dstLen, std::min(srcLen, (srcLen + dstLen - 1) / dstLen + 1));
     for (int i = 0; i < dstLen; ++i) {
         const long long begin = static_cast<long long>(i) * srcLen;
         const long long end = begin + srcLen;
         const int first = static_cast<int>(begin / dstLen);
-        std::uint32_t* w = &axis.weight[static_cast<std::size_t>(i) * axis.stride];
-        std::uint32_t sum = 0;
-        int heaviest = 0;
-        int k = 0;
-        for (; k < axis.stride && first + k < srcLen; ++k) {
+        float* w = axis.Weights(i);
+        for (int k = 0; k < axis.taps && first + k < srcLen; ++k) {
             const long long lo = std::max(begin, static_cast<long long>(first + k) * dstLen);
             const long long hi = std::min(end, static_cast<long long>(first + k + 1) * dstLen);
             if (hi <= lo) {
                 break;
             }
-            w[k] = static_cast<std::uint32_t>((hi - lo) * kWeightOne / srcLen);
-            sum += w[k];
-            if (w[k] > w[heaviest]) {
-                heaviest = k;
-            }
+            w[k] = static_cast<float>(static_cast<double>(hi - lo) / srcLen);
         }
-        w[heaviest] += kWeightOne - sum; // what rounding down lost
         axis.first[static_cast<std::size_t>(i)] = first;
-        axis.count[static_cast<std::size_t>(i)] = k;
+        axis.KeepInside(i, srcLen);
     }
 }
 
 // Linear interpolation between the two source pixel centres around each destination centre;
 // beyond the outermost centres the edge pixels repeat.
 void GrowTaps(int srcLen, int dstLen, AxisTaps& axis) {
-    axis.Resize(dstLen, 2);
+    axis.Resize(dstLen, std::min(srcLen, 2));
     const long long den = 2LL * dstLen;
     for (int i = 0; i < dstLen; ++i) {
         const long long centre = (2LL * i + 1) * srcLen - dstLen; // in 1 / den source pixels
         int first = 0;
-        std::uint32_t fraction = 0;
+        float fraction = 0.0f;
         if (centre > 0) {
             first = static_cast<int>(centre / den);
-            fraction = static_cast<std::uint32_t>((centre % den) * kWeightOne / den);
+            fraction =
+                static_cast<float>(static_cast<double>(centre % den) / static_cast<double>(den));
         }
         if (first >= srcLen - 1) {
             first = srcLen - 1;
-            fraction = 0;
+            fraction = 0.0f;
         }
-        std::uint32_t* w = &axis.weight[static_cast<std::size_t>(i) * 2];
-        w[0] = kWeightOne - fraction;
-        w[1] = fraction;
+        float* w = axis.Weights(i);
+        w[0] = 1.0f - fraction;
+        if (axis.taps > 1) {
+            w[1] = fraction;
+        }
         axis.first[static_cast<std::size_t>(i)] = first;
-        axis.count[static_cast<std::size_t>(i)] = fraction == 0 ? 1 : 2;
+        axis.KeepInside(i, srcLen);
     }
 }
 
@@ -125,8 +110,112 @@ void BuildTaps(int srcLen, int dstLen, AxisTaps& axis) {
     }
 }
 
-// Pictures come one at a time on the user-interface thread, mostly of the same geometry: the
-// tables and row buffers are kept between them.
+// Stored levels as floats, one for one; the pixels keep their stored layout.
+TAVORIN_WIDE_VECTORS void Expand(const std::uint8_t* __restrict in, float* __restrict out,
+                                 std::size_t count) {
+    for (std::size_t j = 0; j < count; ++j) {
+        out[j] = in[j];
+    }
+}
+
+// One row of levels resampled across into work pixels: destinations [from, to), whose taps read
+// the row `in` that starts at source column `origin`. Each tap takes four floats at its pixel,
+// so that a pixel is one vector whatever its stored size; the fourth is no colour (with
+// three-byte pixels the next pixel's blue, or the pad after the row) and the target gets an
+// opaque alpha in its place.
+template <int Taps, int BytesPerPixel>
+TAVORIN_WIDE_VECTORS void ResampleRow(const float* __restrict in, int origin,
+                                      const int* __restrict first, const float* __restrict weight,
+                                      int /*taps*/, float* __restrict out, int from, int to) {
+    for (int i = from; i < to; ++i) {
+        const float* __restrict p = in + BytesPerPixel * (first[i] - origin);
+        const float* __restrict w = weight + Taps * i;
+        float b = p[0] * w[0];
+        float g = p[1] * w[0];
+        float r = p[2] * w[0];
+        float a = p[3] * w[0];
+        for (int k = 1; k < Taps; ++k) {
+            b += p[BytesPerPixel * k] * w[k];
+            g += p[BytesPerPixel * k + 1] * w[k];
+            r += p[BytesPerPixel * k + 2] * w[k];
+            a += p[BytesPerPixel * k + 3] * w[k];
+        }
+        float* __restrict o = out + kLanes * (i - from);
+        o[0] = b;
+        o[1] = g;
+        o[2] = r;
+        o[3] = a;
+    }
+}
+
+// The same for any number of taps (strong shrinks into small panes).
+template <int BytesPerPixel>
+TAVORIN_WIDE_VECTORS void ResampleRowAnyTaps(const float* __restrict in, int origin,
+                                             const int* __restrict first,
+                                             const float* __restrict weight, int taps,
+                                             float* __restrict out, int from, int to) {
+    for (int i = from; i < to; ++i) {
+        const float* __restrict p = in + BytesPerPixel * (first[i] - origin);
+        const float* __restrict w = weight + static_cast<std::ptrdiff_t>(taps) * i;
+        float sum[kLanes] = {};
+        for (int k = 0; k < taps; ++k) {
+            for (int c = 0; c < kLanes; ++c) {
+                sum[c] += p[BytesPerPixel * k + c] * w[k];
+            }
+        }
+        std::copy(sum, sum + kLanes, out + kLanes * (i - from));
+    }
+}
+
+std::uint8_t Level(float value) {
+    return static_cast<std::uint8_t>(static_cast<int>(value + 0.5f));
+}
+
+// Work rows blended down into `count` pixels of the target. Every lane is blended alike, so
+// the loops stay plain; the alpha lane is then made opaque.
+void MakeOpaque(std::uint32_t* __restrict out, std::size_t count) {
+    for (std::size_t x = 0; x < count; ++x) {
+        out[x] |= kOpaqueAlpha;
+    }
+}
+
+TAVORIN_WIDE_VECTORS void BlendRows(const float* __restrict a, std::uint32_t* __restrict pixels,
+                                    std::size_t count) {
+    std::uint8_t* __restrict out = reinterpret_cast<std::uint8_t*>(pixels);
+    for (std::size_t j = 0; j < kLanes * count; ++j) {
+        out[j] = Level(a[j]);
+    }
+    MakeOpaque(pixels, count);
+}
+
+TAVORIN_WIDE_VECTORS void BlendRows(const float* __restrict a, const float* __restrict b, float wa,
+                                    float wb, std::uint32_t* __restrict pixels, std::size_t count) {
+    std::uint8_t* __restrict out = reinterpret_cast<std::uint8_t*>(pixels);
+    for (std::size_t j = 0; j < kLanes * count; ++j) {
+        out[j] = Level(a[j] * wa + b[j] * wb);
+    }
+    MakeOpaque(pixels, count);
+}
+
+TAVORIN_WIDE_VECTORS void BlendRows(const float* __restrict a, const float* __restrict b,
+                                    const float* __restrict c, float wa, float wb, float wc,
+                                    std::uint32_t* __restrict pixels, std::size_t count) {
+    std::uint8_t* __restrict out = reinterpret_cast<std::uint8_t*>(pixels);
+    for (std::size_t j = 0; j < kLanes * count; ++j) {
+        out[j] = Level(a[j] * wa + b[j] * wb + c[j] * wc);
+    }
+    MakeOpaque(pixels, count);
+}
+
+TAVORIN_WIDE_VECTORS void Accumulate(const float* __restrict a, float w, float* __restrict sum,
+                                     std::size_t count) {
+    for (std::size_t j = 0; j < count; ++j) {
+        sum[j] += a[j] * w;
+    }
+}
+
+// Pictures come one at a time, mostly of the same geometry: the tables and row buffers are
+// kept between them, one set per thread.
 struct Scratch {
     int srcWidth = -1;
     int srcRows = -1;
@@ -134,11 +223,28 @@ struct Scratch {
     int dstRows = -1;
     AxisTaps columns;
     AxisTaps rows;
-    std::vector<std::uint64_t> lanes;  // one source row
-    std::vector<std::uint64_t> shrunk; // ring of source rows resampled across
-    std::vector<int> shrunkRow;        // which source row each ring slot holds
-    std::vector<const std::uint64_t*> rowsUsed;
+    std::vector<float> expanded; // one source row of the region
+    std::vector<float> ring;     // source rows resampled across, `rows.taps` of them
+    std::vector<int> ringRow;    // which source row each ring slot holds
+    std::vector<float> sum;      // a row blended from many
 };
+
+using RowResampler = void (*)(const float*, int, const int*, const float*, int, float*, int, int);
+
+template <int BytesPerPixel> RowResampler ResamplerFor(int taps) {
+    switch (taps) {
+    case 1:
+        return ResampleRow<1, BytesPerPixel>;
+    case 2:
+        return ResampleRow<2, BytesPerPixel>;
+    case 3:
+        return ResampleRow<3, BytesPerPixel>;
+    case 4:
+        return ResampleRow<4, BytesPerPixel>;
+    default:
+        return ResampleRowAnyTaps<BytesPerPixel>;
+    }
+}
 
 Scratch& WorkBuffers() {
     thread_local Scratch scratch;
@@ -165,75 +271,72 @@ void StretchPicture(const PictureRegion& source, const PixelTarget& target, cons
 
     const int firstColumn = visible.left - dest.left;
     const int lastColumn = visible.right - dest.left; // exclusive
-    const std::size_t visibleWidth = static_cast<std::size_t>(lastColumn - firstColumn);
-    const int ringSize = rows.stride;
-    s.lanes.resize(static_cast<std::size_t>(source.width));
-    s.shrunk.resize(visibleWidth * static_cast<std::size_t>(ringSize));
-    s.shrunkRow.assign(static_cast<std::size_t>(ringSize), -1);
-    s.rowsUsed.resize(static_cast<std::size_t>(ringSize));
+    const std::size_t pixels = static_cast<std::size_t>(lastColumn - firstColumn);
+    const std::size_t rowFloats = pixels * kLanes;
+    const int ringSize = rows.taps;
+    // The source columns the visible destination columns read.
+    const int from = columns.first[static_cast<std::size_t>(firstColumn)];
+    const int to = columns.first[static_cast<std::size_t>(lastColumn - 1)] + columns.taps;
+    const std::size_t levels = static_cast<std::size_t>(to - from) * source.bytesPerPixel;
+    // One float more than a row: the unused fourth lane of the last three-byte pixel.
+    s.expanded.resize(static_cast<std::size_t>(source.width) * source.bytesPerPixel + 1);
+    s.ring.resize(rowFloats * static_cast<std::size_t>(ringSize));
+    s.ringRow.assign(static_cast<std::size_t>(ringSize), -1);
+    const RowResampler resample =
+        source.bytesPerPixel == 4 ? ResamplerFor<4>(columns.taps) : ResamplerFor<3>(columns.taps);
 
-    // One source row of the region resampled across into the ring.
-    auto shrunkRow = [&](int r) -> const std::uint64_t* {
+    // One source row of the region resampled across, kept in the ring.
+    auto resampled = [&](int r) -> const float* {
         const std::size_t slot = static_cast<std::size_t>(r % ringSize);
-        std::uint64_t* out = &s.shrunk[slot * visibleWidth];
-        if (s.shrunkRow[slot] == r) {
+        float* out = &s.ring[slot * rowFloats];
+        if (s.ringRow[slot] == r) {
             return out;
         }
-        s.shrunkRow[slot] = r;
+        s.ringRow[slot] = r;
         const int picRow = source.y + r;
         const int stored = source.bottomUp ? source.height - 1 - picRow : picRow;
         const std::uint8_t* row = source.bits + source.stride * static_cast<std::size_t>(stored) +
-                                  static_cast<std::size_t>(source.x) * source.bytesPerPixel;
-        const int from = columns.first[static_cast<std::size_t>(firstColumn)];
-        const int to = columns.first[static_cast<std::size_t>(lastColumn - 1)] +
-                       columns.count[static_cast<std::size_t>(lastColumn - 1)];
-        for (int x = from; x < to; ++x) {
-            s.lanes[static_cast<std::size_t>(x)] =
-                Lanes(row + static_cast<std::size_t>(x) * source.bytesPerPixel);
-        }
-        for (int i = firstColumn; i < lastColumn; ++i) {
-            const std::uint64_t* in = &s.lanes[static_cast<std::size_t>(columns.first[i])];
-            const std::uint32_t* w = columns.Weights(i);
-            std::uint64_t sum = 0;
-            for (int k = 0; k < columns.count[static_cast<std::size_t>(i)]; ++k) {
-                sum += in[k] * w[k];
-            }
-            out[i - firstColumn] = Normalised(sum);
-        }
+                                  static_cast<std::size_t>(source.x + from) * source.bytesPerPixel;
+        Expand(row, s.expanded.data(), levels);
+        resample(s.expanded.data(), from, columns.first.data(), columns.weight.data(), columns.taps,
+                 out, firstColumn, lastColumn);
         return out;
     };
 
     for (int y = visible.top; y < visible.bottom; ++y) {
         const int dy = y - dest.top;
-        const int first = rows.first[static_cast<std::size_t>(dy)];
-        const int count = rows.count[static_cast<std::size_t>(dy)];
-        const std::uint32_t* w = rows.Weights(dy);
+        int first = rows.first[static_cast<std::size_t>(dy)];
+        const float* w = rows.Weights(dy);
+        int taps = rows.taps;
+        // A shrink by little (231 rows into 225) mostly blends two rows of its three taps.
+        while (taps > 1 && w[taps - 1] == 0.0f) {
+            --taps;
+        }
+        while (taps > 1 && w[0] == 0.0f) {
+            ++first;
+            ++w;
+            --taps;
+        }
         std::uint32_t* out = target.pixels + target.stride * static_cast<std::size_t>(y) +
                              static_cast<std::size_t>(visible.left);
-        if (count == 1) {
-            const std::uint64_t* in = shrunkRow(first);
-            for (std::size_t i = 0; i < visibleWidth; ++i) {
-                out[i] = ToPixel(in[i]);
+        switch (taps) {
+        case 1:
+            BlendRows(resampled(first), out, pixels);
+            break;
+        case 2:
+            BlendRows(resampled(first), resampled(first + 1), w[0], w[1], out, pixels);
+            break;
+        case 3:
+            BlendRows(resampled(first), resampled(first + 1), resampled(first + 2), w[0], w[1],
+                      w[2], out, pixels);
+            break;
+        default:
+            s.sum.assign(rowFloats, 0.0f);
+            for (int k = 0; k < taps; ++k) {
+                Accumulate(resampled(first + k), w[k], s.sum.data(), rowFloats);
             }
-            continue;
-        }
-        if (count == 2) {
-            const std::uint64_t* a = shrunkRow(first);
-            const std::uint64_t* b = shrunkRow(first + 1);
-            for (std::size_t i = 0; i < visibleWidth; ++i) {
-                out[i] = SumToPixel(a[i] * w[0] + b[i] * w[1]);
-            }
-            continue;
-        }
-        for (int k = 0; k < count; ++k) {
-            s.rowsUsed[static_cast<std::size_t>(k)] = shrunkRow(first + k);
-        }
-        for (std::size_t i = 0; i < visibleWidth; ++i) {
-            std::uint64_t sum = 0;
-            for (int k = 0; k < count; ++k) {
-                sum += s.rowsUsed[static_cast<std::size_t>(k)][i] * w[k];
-            }
-            out[i] = SumToPixel(sum);
+            BlendRows(s.sum.data(), out, pixels);
+            break;
         }
     }
 }

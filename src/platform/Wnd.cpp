@@ -72,8 +72,12 @@ protected:
             return;
         }
         {
+            // Only the areas drawn since the last repaint: panes apart from each other would
+            // otherwise bring the whole area between them along.
             QPainter painter(this);
-            painter.drawImage(event->rect(), m_owner->m_store->image, event->rect());
+            for (const QRect& rect : event->region()) {
+                painter.drawImage(rect, m_owner->m_store->image, rect);
+            }
         }
         m_owner->OnPresented();
     }

@@ -4,6 +4,7 @@
 #include "support/JpegFixtures.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/DrawDib.h"
 
 #include <gtest/gtest.h>
 
@@ -947,6 +948,37 @@ TEST(ImagecodecTrace, TextsWithTheDebugSwitch) {
     for (const std::string& text : expected) {
         EXPECT_NE(output.find(text), std::string::npos) << "missing: " << text;
     }
+}
+
+// A pane stretch made ahead from a frame's buffer is dropped when the next picture is decoded
+// into that buffer: the pane shows the new picture, not the one the stretch was made from.
+TEST(ImagecodecDecode, DecodingAgainForgetsTheStretchMadeAhead) {
+    CJpegFrame frame;
+    const Bytes white = MarkedJpeg(1, false);
+    ASSERT_EQ(frame.Decode(white.data(), static_cast<int>(white.size()), TRUE), 0);
+    const CRect area = CJpegFrame::ShownArea(frame.m_bih, frame.m_bEvenField);
+    EXPECT_EQ(area, CRect(9, 8, 704, 239));
+    const CRect pane(0, 0, 298, 225);
+    ASSERT_TRUE(DrawDibPrepare(&frame.m_bih, frame.m_pBits, frame.BitsSize(), area.left, area.top,
+                               area.Width(), area.Height(), pane.Width(), pane.Height()));
+    const BYTE* buffer = frame.m_pBits;
+    BgrImage black(704, 240, kBlack);
+    const Bytes dark = fixtures::MakeJpeg(black, 90);
+    ASSERT_EQ(frame.Decode(dark.data(), static_cast<int>(dark.size()), TRUE), 0);
+    ASSERT_EQ(frame.m_pBits, buffer);
+
+    CBitmap bitmap;
+    bitmap.CreateBitmap(pane.Width(), pane.Height(), 32);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(pane, RGB(128, 128, 128));
+    HDRAWDIB hdd = DrawDibOpen();
+    ASSERT_TRUE(DrawDibDraw(hdd, &dc, 0, 0, pane.Width(), pane.Height(), &frame.m_bih,
+                            frame.m_pBits, frame.BitsSize(), area.left, area.top, area.Width(),
+                            area.Height(), DDF_NOTKEYFRAME));
+    DrawDibClose(hdd);
+    EXPECT_LT(GetGValue(dc.GetPixel(150, 150)), 10);
 }
 
 } // namespace

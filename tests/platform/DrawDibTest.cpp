@@ -1,6 +1,7 @@
 // The stretch of a recorder picture into a pane: where the pane is smaller the picture's fine
-// detail is averaged, not dropped; where it is larger the picture is interpolated; and a buffer
-// smaller than its header says is never read.
+// detail is averaged, not dropped; where it is larger the picture is interpolated; a buffer
+// smaller than its header says is never read; and a stretch made ahead is drawn exactly as the
+// stretch itself, only for the same bits, source and size, until its bits are forgotten.
 #include "platform/DrawDib.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,19 @@ protected:
         return Draw(pane, pic.bih, pic.bits.data(), static_cast<DWORD>(pic.bits.size()));
     }
     int Level(int x, int y) { return GetGValue(m_dc.GetPixel(x, y)); }
+    std::vector<COLORREF> Pixels(const CRect& pane) {
+        std::vector<COLORREF> pixels;
+        for (int y = pane.top; y < pane.bottom; ++y) {
+            for (int x = pane.left; x < pane.right; ++x) {
+                pixels.push_back(m_dc.GetPixel(x, y));
+            }
+        }
+        return pixels;
+    }
+    BOOL Prepare(const CRect& pane, const GreyPicture& pic) {
+        return DrawDibPrepare(&pic.bih, pic.bits.data(), static_cast<DWORD>(pic.bits.size()), kSrcX,
+                              kSrcY, pic.bih.biWidth - kSrcX, kSrcH, pane.Width(), pane.Height());
+    }
 
     CBitmap m_bitmap;
     CDC m_dc;
@@ -165,6 +179,36 @@ TEST_F(DrawDibTest, BufferSmallerThanItsHeaderIsRefused) {
     EXPECT_EQ(Level(kQuadPane.left + 10, kQuadPane.top + 10), 0);
     EXPECT_TRUE(Draw(kQuadPane, small.bih, bits.get(), static_cast<DWORD>(small.bits.size())));
     EXPECT_EQ(Level(kQuadPane.left + 10, kQuadPane.top + 10), 255);
+}
+
+TEST_F(DrawDibTest, StretchMadeAheadIsDrawnOnlyForItsBitsSourceAndSize) {
+    GreyPicture pic(kWidth, kHeight, [](int x, int y) { return (7 * x + 3 * y) % 256; });
+    ASSERT_TRUE(Draw(kQuadPane, pic));
+    const std::vector<COLORREF> stretched = Pixels(kQuadPane);
+
+    // Made ahead, then the bits change without being forgotten: what was made ahead is drawn,
+    // and it is what the stretch drew.
+    ASSERT_TRUE(Prepare(kQuadPane, pic));
+    std::fill(pic.bits.begin(), pic.bits.end(), BYTE{0});
+    m_dc.FillSolidRect(kQuadPane, RGB(90, 90, 90));
+    ASSERT_TRUE(Draw(kQuadPane, pic));
+    EXPECT_EQ(Pixels(kQuadPane), stretched);
+
+    // Another size or source takes the stretch of the bits as they are now.
+    const CRect shifted(kQuadPane.left, kQuadPane.top, kQuadPane.right - 1, kQuadPane.bottom);
+    ASSERT_TRUE(Draw(shifted, pic));
+    EXPECT_EQ(Level(shifted.left + 5, shifted.top + 5), 0);
+    ASSERT_TRUE(DrawDibDraw(m_hdd, &m_dc, kQuadPane.left, kQuadPane.top, kQuadPane.Width(),
+                            kQuadPane.Height(), &pic.bih, pic.bits.data(),
+                            static_cast<DWORD>(pic.bits.size()), kSrcX, kSrcY + 1, kWidth - kSrcX,
+                            kSrcH, DDF_NOTKEYFRAME));
+    EXPECT_EQ(Level(kQuadPane.left + 5, kQuadPane.top + 5), 0);
+
+    // Forgotten: the bits are stretched again.
+    DrawDibForget(pic.bits.data());
+    ASSERT_TRUE(Draw(kQuadPane, pic));
+    EXPECT_EQ(Level(kQuadPane.left + 5, kQuadPane.top + 5), 0);
+    EXPECT_FALSE(Prepare(CRect(), pic));
 }
 
 } // namespace
