@@ -185,6 +185,8 @@ int main(int argc, char** argv) {
         std::printf("user-interface thread CPU per picture %.3f ms without recording, %.3f ms "
                     "while recording\n",
                     perPicture(0), perPicture(1));
+        std::printf("recording costs the user-interface thread %.3f ms per picture\n",
+                    perPicture(1) - perPicture(0));
         std::printf("recording held at most %.0f MiB of frames\n",
                     static_cast<double>(view.archive->m_recorder.GetPeakHeldBytes()) / kMiB);
         std::printf("ratio record-vs-playback %.3f\n",

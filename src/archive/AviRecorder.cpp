@@ -36,6 +36,11 @@ std::size_t ColourTableBytes(const BITMAPINFOHEADER& bih) {
     return bih.biClrUsed * kColourBytes;
 }
 
+std::size_t BlockBytes(const CAviRecorder::FrameBlock& block) {
+    const BITMAPINFOHEADER& bih = HeaderOf(block);
+    return kHeaderBytes + ColourTableBytes(bih) + bih.biSizeImage;
+}
+
 // A frame of this recording costs on disk its rows plus the empty samples before it.
 std::uint64_t FileBytesPerFrame() {
     const std::uint64_t image =
@@ -148,8 +153,41 @@ void CAviRecorder::StopCapture() {
     m_signal.notify_all();
 }
 
+void CAviRecorder::PrepareSparePictures() {
+    std::size_t wanted;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        wanted = kSparePictures - std::min(kSparePictures, m_spare.size());
+    }
+    std::vector<std::unique_ptr<CBitmap>> made;
+    for (std::size_t i = 0; i < wanted; ++i) {
+        auto bitmap = std::make_unique<CBitmap>();
+        if (!bitmap->CreateCompatibleBitmap(kFrameWidth, kFrameHeight)) {
+            break;
+        }
+        made.push_back(std::move(bitmap));
+    }
+    const std::lock_guard<std::mutex> hold(m_lock);
+    for (auto& bitmap : made) {
+        if (m_spare.size() < kSparePictures) {
+            m_spare.push_back(std::move(bitmap));
+        }
+    }
+}
+
+CAviRecorder::FrameBlock CAviRecorder::TakeSpareBlock() {
+    if (m_spareBlocks.empty()) {
+        return nullptr;
+    }
+    FrameBlock block = std::move(m_spareBlocks.back());
+    m_spareBlocks.pop_back();
+    return block;
+}
+
 void CAviRecorder::CaptureThreadProc() {
-    platform::LowerThreadPriority();
+    // Normal priority: a capture worker that falls behind leaves the window without spare
+    // pictures, and making new ones costs the display far more than packing does.
+    PrepareSparePictures();
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
         // A picture handed over after a save was asked for waits until that save has taken
@@ -160,7 +198,11 @@ void CAviRecorder::CaptureThreadProc() {
         m_signal.wait(hold, [&] { return ready() || (!m_bCapturing && m_queue.empty()); });
         if (!ready()) {
             m_bWorkerRunning = false; // told to end, and everything handed over is stored
+            // The blocks kept for the next frames go; they are freed outside the lock.
+            std::vector<FrameBlock> spareBlocks = std::move(m_spareBlocks);
+            m_spareBlocks.clear();
             m_signal.notify_all();
+            hold.unlock();
             return;
         }
         Picture picture = std::move(m_queue.front());
@@ -182,14 +224,16 @@ void CAviRecorder::CaptureThreadProc() {
 }
 
 CAviRecorder::FrameBlock CAviRecorder::MakeDib(const CBitmap& bitmap, WORD bitCount,
-                                               std::size_t* pBlockBytes) {
+                                               std::size_t* pBlockBytes, FrameBlock reuse) {
     const CSize size = bitmap.GetSize();
     const DWORD colours = bitCount <= 8 ? (1u << bitCount) : 0;
     const DWORD imageBytes = DibRowBytes(size.cx, bitCount) * static_cast<DWORD>(size.cy);
     const std::size_t blockBytes = kHeaderBytes + colours * kColourBytes + imageBytes;
     // Every byte is written below: the header, the colour table zeroed, the rows with their
     // padding.
-    FrameBlock block(new (std::nothrow) BYTE[blockBytes]);
+    FrameBlock block = reuse != nullptr && BlockBytes(reuse) == blockBytes
+                           ? std::move(reuse)
+                           : FrameBlock(new (std::nothrow) BYTE[blockBytes]);
     if (block == nullptr) {
         TRACE("MAKE dib alloc error\r\n");
         return nullptr;
@@ -215,8 +259,13 @@ CAviRecorder::FrameBlock CAviRecorder::MakeDib(const CBitmap& bitmap, WORD bitCo
 
 void CAviRecorder::StoreFrame(const CBitmap& bitmap) {
     const std::uint64_t perFrameFile = FileBytesPerFrame();
+    FrameBlock spare;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        spare = TakeSpareBlock();
+    }
     std::size_t blockBytes = 0;
-    FrameBlock block = MakeDib(bitmap, 24, &blockBytes);
+    FrameBlock block = MakeDib(bitmap, 24, &blockBytes, std::move(spare));
     bool refused = false;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
@@ -270,15 +319,17 @@ int CAviRecorder::SwapFrameLists() {
 }
 
 void CAviRecorder::FreeFrameList(int count) {
+    // While capturing the blocks serve the next frames; else they are freed outside the lock.
+    std::vector<FrameBlock> freed;
     const std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<FrameBlock>& to = m_bCapturing ? m_spareBlocks : freed;
     FrameList& list = m_saveRock ? m_pFrameList1 : m_pFrameList2;
     for (int i = 0; i < count; ++i) {
         FrameBlock& block = list[static_cast<std::size_t>(i)];
         if (block != nullptr) {
-            const BITMAPINFOHEADER& bih = HeaderOf(block);
-            m_heldBytes -= kHeaderBytes + ColourTableBytes(bih) + bih.biSizeImage;
+            m_heldBytes -= BlockBytes(block);
             --m_heldFrames;
-            block.reset();
+            to.push_back(std::move(block));
         }
     }
 }

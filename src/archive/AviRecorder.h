@@ -81,8 +81,10 @@ public:
     int GetPeakHeldFrames() const;
     std::uint64_t GetPeakHeldBytes() const;
 
-    // The packed frame of a bitmap (bit count 24): header, colour table and rows, zeroed first.
-    static FrameBlock MakeDib(const CBitmap& bitmap, WORD bitCount, std::size_t* pBlockBytes);
+    // The packed frame of a bitmap (bit count 24): header, colour table and rows, every byte
+    // written. Packs into `reuse` when that block has the size needed, else into a new one.
+    static FrameBlock MakeDib(const CBitmap& bitmap, WORD bitCount, std::size_t* pBlockBytes,
+                              FrameBlock reuse = nullptr);
 
 private:
     struct SaveJob {
@@ -96,6 +98,10 @@ private:
     void CaptureThreadProc();
     void SaveThreadProc(SaveJob* job);
     void StoreFrame(const CBitmap& bitmap);
+    // Bitmaps for the first captures, made off the user-interface thread.
+    void PrepareSparePictures();
+    // Under m_lock: a written frame's block for the next frame, when there is one.
+    FrameBlock TakeSpareBlock();
     // Under m_lock: the list that collected becomes the one to write; returns its count.
     int SwapFrameLists();
     void FreeFrameList(int count);
@@ -126,7 +132,10 @@ private:
     };
     std::deque<Picture> m_queue;                   // pictures handed over, not yet stored
     std::vector<std::unique_ptr<CBitmap>> m_spare; // pictures stored, for the next captures
-    std::uint64_t m_nQueued = 0;                   // serial of the last picture handed over
+    // Blocks of frames written while capturing, for the next frames: no allocation and no
+    // fresh pages per frame. Never more than the lists held before, and let go when capture ends.
+    std::vector<FrameBlock> m_spareBlocks;
+    std::uint64_t m_nQueued = 0;      // serial of the last picture handed over
     std::uint64_t m_nStored = 0;      // serial of the last picture the capture worker took
     std::deque<std::uint64_t> m_cuts; // per save asked for: the last serial of its file
     std::uint64_t m_heldBytes = 0;    // frames in the lists

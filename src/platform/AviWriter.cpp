@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <random>
 #include <signal.h>
 #include <string>
@@ -28,6 +29,8 @@ constexpr DWORD kMovi = MakeFourCC('m', 'o', 'v', 'i');
 constexpr DWORD kIdx1 = MakeFourCC('i', 'd', 'x', '1');
 constexpr DWORD kVideoChunk = MakeFourCC('0', '0', 'd', 'b');
 
+constexpr std::size_t kChunkHeaderBytes = 8;
+constexpr DWORD kEmptyBatch = 256;
 constexpr std::size_t kMainHeaderBytes = 56;
 constexpr std::size_t kStreamHeaderBytes = 56;
 // Where the fields filled in at the end sit in the file.
@@ -79,6 +82,35 @@ void IgnoreFileSizeSignal() {
         return sigaction(SIGXFSZ, &action, nullptr) == 0;
     }();
     (void)ignored;
+}
+
+// Writes every part, going on after short writes; false with errno set on failure.
+bool WriteAll(int fd, iovec* parts, std::size_t count) {
+    std::size_t first = 0;
+    for (;;) {
+        while (first < count && parts[first].iov_len == 0) {
+            ++first;
+        }
+        if (first == count) {
+            return true;
+        }
+        const ssize_t done = writev(fd, parts + first, static_cast<int>(count - first));
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        auto left = static_cast<std::size_t>(done);
+        while (first < count && left >= parts[first].iov_len) {
+            left -= parts[first].iov_len;
+            ++first;
+        }
+        if (first < count) {
+            parts[first].iov_base = static_cast<BYTE*>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
+    }
 }
 
 } // namespace
@@ -154,47 +186,43 @@ bool AviWriter::Write(DWORD position, const void* data, std::size_t size, DWORD 
     if (after > kMaxFileBytes) {
         return Fail(EFBIG);
     }
-    while (m_length < position) {
-        if (!WriteSample(nullptr, 0, 0)) {
+    // A long gap goes out in batches; an empty sample is a sample of no bytes.
+    auto empty = static_cast<DWORD>(skipped);
+    while (empty > kEmptyBatch) {
+        if (!WriteSamples(kEmptyBatch - 1, nullptr, 0, 0)) {
             return false;
         }
+        empty -= kEmptyBatch;
     }
-    return WriteSample(data, static_cast<DWORD>(size), flags);
+    return WriteSamples(empty, data, static_cast<DWORD>(size), flags);
 }
 
-bool AviWriter::WriteSample(const void* data, DWORD size, DWORD flags) {
-    BYTE header[8];
-    const DWORD ckid = kVideoChunk;
-    std::memcpy(header, &ckid, 4);
-    std::memcpy(header + 4, &size, 4);
-    static const BYTE pad = 0;
-    iovec parts[3] = {{header, sizeof(header)},
-                      {const_cast<void*>(data), size},
-                      {const_cast<BYTE*>(&pad), size % 2}};
-    std::size_t total = sizeof(header) + size + size % 2;
-    int first = 0;
-    while (total > 0) {
-        const ssize_t done = writev(m_fd, parts + first, 3 - first);
-        if (done < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return Fail(errno);
-        }
-        auto left = static_cast<std::size_t>(done);
-        total -= left;
-        while (first < 3 && left >= parts[first].iov_len) {
-            left -= parts[first].iov_len;
-            ++first;
-        }
-        if (first < 3) {
-            parts[first].iov_base = static_cast<BYTE*>(parts[first].iov_base) + left;
-            parts[first].iov_len -= left;
+bool AviWriter::WriteSamples(DWORD empty, const void* data, DWORD size, DWORD flags) {
+    // The empty samples and the sample go out in one call.
+    const std::size_t emptyBytes = std::size_t{empty} * kChunkHeaderBytes;
+    if (m_emptyChunks.size() < emptyBytes) {
+        m_emptyChunks.resize(emptyBytes);
+        for (std::size_t at = 0; at < emptyBytes; at += kChunkHeaderBytes) {
+            const DWORD header[2] = {kVideoChunk, 0};
+            std::memcpy(m_emptyChunks.data() + at, header, kChunkHeaderBytes);
         }
     }
-    m_index.push_back(IndexEntry{ckid, flags, static_cast<DWORD>(m_size - m_moviPos), size});
-    m_size += sizeof(header) + size + size % 2;
-    ++m_length;
+    const DWORD header[2] = {kVideoChunk, size};
+    static const BYTE pad = 0;
+    iovec parts[] = {{m_emptyChunks.data(), emptyBytes},
+                     {const_cast<DWORD*>(header), kChunkHeaderBytes},
+                     {const_cast<void*>(data), size},
+                     {const_cast<BYTE*>(&pad), size % 2}};
+    if (!WriteAll(m_fd, parts, std::size(parts))) {
+        return Fail(errno);
+    }
+    for (DWORD i = 0; i < empty; ++i) {
+        m_index.push_back(IndexEntry{kVideoChunk, 0, static_cast<DWORD>(m_size - m_moviPos), 0});
+        m_size += kChunkHeaderBytes;
+    }
+    m_index.push_back(IndexEntry{kVideoChunk, flags, static_cast<DWORD>(m_size - m_moviPos), size});
+    m_size += kChunkHeaderBytes + size + size % 2;
+    m_length += empty + 1;
     return true;
 }
 

@@ -77,7 +77,8 @@ private:
     };
 
     bool WriteBytes(const void* data, std::size_t size);
-    bool WriteSample(const void* data, DWORD size, DWORD flags);
+    // `empty` empty samples, then one of `size` bytes.
+    bool WriteSamples(DWORD empty, const void* data, DWORD size, DWORD flags);
     bool WriteHeaders();
     bool Finish();
     bool Fail(int error);
@@ -94,6 +95,7 @@ private:
     std::uint64_t m_moviPos = 0; // file position of the "movi" type of the sample list
     DWORD m_length = 0;          // stream positions written
     std::vector<IndexEntry> m_index;
+    std::vector<BYTE> m_emptyChunks; // chunk headers of empty samples, written as they are
 };
 
 } // namespace platform

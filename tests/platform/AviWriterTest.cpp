@@ -149,6 +149,34 @@ TEST_F(AviWriterTest, FramesSitTenPositionsApartAndEveryReaderAgrees) {
     }
 }
 
+TEST_F(AviWriterTest, GapsOfAnyLengthBecomeEmptySamplesAndOddSamplesArePadded) {
+    // No gap, the usual one, and gaps around and beyond what one write call takes.
+    const std::vector<DWORD> positions = {0, 1, 11, 266, 267, 524, 1300};
+    const std::vector<BYTE> odd = {1, 2, 3, 4, 5};
+    const fs::path path = m_dir / "gaps.avi";
+    AviWriter writer;
+    ASSERT_TRUE(Begin(writer, m_dir));
+    for (const DWORD position : positions) {
+        ASSERT_TRUE(writer.Write(position, odd.data(), odd.size(), platform::AVIIF_KEYFRAME));
+    }
+    ASSERT_EQ(writer.Commit(path.string()), AviWriter::CommitResult::kDone);
+
+    const AviInfo avi = ReadAvi(path.string());
+    ASSERT_TRUE(avi.ok) << avi.error;
+    EXPECT_EQ(avi.length, positions.back() + 1);
+    ASSERT_EQ(avi.samples.size(), positions.back() + 1);
+    ASSERT_EQ(avi.index.size(), avi.samples.size());
+    const std::vector<AviSample> frames = avi.Frames();
+    ASSERT_EQ(frames.size(), positions.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].position, positions[i]);
+        EXPECT_EQ(ReadAviSample(path.string(), frames[i]), odd);
+    }
+    for (std::size_t p = 0; p < avi.index.size(); ++p) {
+        EXPECT_EQ(avi.moviTypeOffset + avi.index[p].offset + 8, avi.samples[p].fileOffset) << p;
+    }
+}
+
 TEST_F(AviWriterTest, TheNameAppearsOnlyWhenTheFileIsCompleteAndIsNeverReplaced) {
     const fs::path path = m_dir / "2005-03-07 14-05-09.avi";
     const std::vector<BYTE> pixels = FramePixels(1);
