@@ -51,9 +51,9 @@ ALLOWED = {
     "main": {"types", "platform", "app"},
 }
 
-# System headers only the platform may use: Qt, TurboJPEG, X11 and POSIX.
+# System headers only the platform may use: Qt, TurboJPEG, libyuv, X11 and POSIX.
 FOREIGN = re.compile(
-    r"^(Q[A-Za-z]*|Qt[A-Za-z]*/.*|q[a-z]+\.h|turbojpeg\.h|jpeglib\.h|X11/.*|xcb/.*|"
+    r"^(Q[A-Za-z]*|Qt[A-Za-z]*/.*|q[a-z]+\.h|turbojpeg\.h|jpeglib\.h|libyuv.*|X11/.*|xcb/.*|"
     r"sys/.*|netinet/.*|arpa/.*|net/.*|netdb\.h|poll\.h|unistd\.h|fcntl\.h|pthread\.h|"
     r"pwd\.h|strings\.h|dirent\.h|signal\.h|termios\.h|dlfcn\.h|semaphore\.h|sched\.h)$")
 
