@@ -51,13 +51,6 @@ std::unique_ptr<CDecodePool::Job> CDecodePool::WaitOldest() {
         return nullptr;
     }
     const std::shared_ptr<Entry> oldest = m_order.front();
-    if (m_nextToStart == 0) {
-        // No worker has it yet: decoding it here is sooner than waiting for one.
-        m_nextToStart = 1;
-        hold.unlock();
-        Decode(*oldest);
-        hold.lock();
-    }
     m_done.wait(hold, [&] { return oldest->finished; });
     return PopFront();
 }

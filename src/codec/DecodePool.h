@@ -37,8 +37,7 @@ public:
     // The oldest job handed over once it is decoded; null while it is still decoding or when
     // none is waiting.
     std::unique_ptr<Job> TakeFinished();
-    // The oldest job handed over, after its decode (on the calling thread when no worker has
-    // started it); null when none is waiting.
+    // The oldest job handed over, after waiting for its decode; null when none is waiting.
     std::unique_ptr<Job> WaitOldest();
     // Decodes the oldest job no worker has started on the calling thread; false when there is
     // none. A caller with nothing else to do spares the job a worker's wake-up.

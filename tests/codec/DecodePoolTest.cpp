@@ -85,19 +85,17 @@ TEST(DecodePoolTest, ClearedJobsNeverComeBackAndThePoolGoesOn) {
     }
 }
 
-// A caller with nothing else to do, or waiting for the oldest job, decodes the jobs no worker
-// has started; with no workers at all it decodes every one, and they still come back in order.
+// A caller with nothing else to do decodes the jobs no worker has started; with no workers at
+// all it decodes every one, and they still come back in order.
 TEST(DecodePoolTest, TheCallerDecodesWhatNoWorkerStarted) {
     CDecodePool pool(0, [] { FAIL() << "no worker ran"; });
     for (int c : {2, 0, 3}) {
         pool.Submit(MakeJob(MarkedPicture(c, 704, 16)));
     }
     EXPECT_EQ(pool.TakeFinished(), nullptr);
-    const std::unique_ptr<CDecodePool::Job> first = pool.WaitOldest(); // decoded here
-    ASSERT_NE(first, nullptr);
-    std::vector<int> channels = {first->nChannel};
     while (pool.RunOneHere()) {
     }
+    std::vector<int> channels;
     while (std::unique_ptr<CDecodePool::Job> job = pool.TakeFinished()) {
         channels.push_back(job->nChannel);
     }
