@@ -195,7 +195,8 @@ private:
     PictureNotes TakeNotes(BOOL bFirst) const;
     bool ArchiveActive() const;
     void ShowLive(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded);
-    void ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded);
+    // False when the skip rule dropped the picture.
+    bool ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded);
     void DecodeOnWorker(const PictureNotes& notes, BOOL bSkipCheck);
     // What the worker does after decoding a picture: stretch it for its pane.
     std::function<void(CJpegFrame&, BYTE)> PlanStretch(const PictureNotes& notes) const;

@@ -178,20 +178,22 @@ void CRemoteControl::HandOverPlayback(BOOL bFirst) {
             std::memcpy(m_pDecodeBuf.get(), m_pImageDataBuf.get(),
                         static_cast<std::size_t>(m_nImageSize));
             const BYTE channel = m_pPlayDecoder->Decode(m_pDecodeBuf.get(), m_nImageSize, FALSE);
-            ShowPlayback(notes, *m_pPlayDecoder, channel);
+            if (!ShowPlayback(notes, *m_pPlayDecoder, channel)) {
+                return; // dropped by the skip rule, which leaves the receive state as it is
+            }
         }
     }
     ResetReceive();
 }
 
-void CRemoteControl::ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded) {
+bool CRemoteControl::ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded) {
     m_nDecodeChannel = decoded;
     if (notes.bFirst) {
         CheckFirstChunk(kPlayErrorSlot, kPlayTraceChannels, notes);
     }
     const int c = m_nDecodeChannel;
     if (c >= kHolderCount) {
-        return;
+        return true;
     }
     TRACE("PlayImage\r\n");
     if (m_byPlaySkip != 0) {
@@ -199,7 +201,7 @@ void CRemoteControl::ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder
         if (m_byPlaySkip > 2) {
             m_byPlaySkip = 0;
             TRACE("First Return\r\n");
-            return;
+            return false;
         }
     }
     // The archive window keeps four channels; a mark beyond them has no pane there.
@@ -221,6 +223,7 @@ void CRemoteControl::ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder
             m_pArchiveDlg->ShowSearchStatus(kSearchCleared);
         }
     }
+    return true;
 }
 
 // ---- decoding on workers
