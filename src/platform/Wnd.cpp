@@ -1,24 +1,14 @@
 #include "platform/Wnd.h"
 
-#include "platform/KeyMap.h"
 #include "platform/MessageLoop.h"
 #include "platform/MouseTracking.h"
 #include "platform/NativeWidget.h"
 #include "platform/Surface.h"
+#include "platform/WndWidget.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHideEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QPointer>
 #include <QRegion>
 #include <QScreen>
-#include <QShowEvent>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -27,203 +17,7 @@ namespace {
 
 CWnd* g_capture = nullptr;
 
-UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    UINT flags = 0;
-    if ((buttons & Qt::LeftButton) != 0) {
-        flags |= MK_LBUTTON;
-    }
-    if ((buttons & Qt::RightButton) != 0) {
-        flags |= MK_RBUTTON;
-    }
-    if ((modifiers & Qt::ShiftModifier) != 0) {
-        flags |= MK_SHIFT;
-    }
-    if ((modifiers & Qt::ControlModifier) != 0) {
-        flags |= MK_CONTROL;
-    }
-    return flags;
-}
-
 } // namespace
-
-namespace platform {
-
-// The widget behind a window that paints itself: shows the backing store and turns toolkit
-// input into window messages.
-class WndWidget : public QWidget {
-public:
-    WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags)
-        : QWidget(parent, flags), m_owner(owner) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setMouseTracking(true);
-        setFocusPolicy(Qt::ClickFocus);
-    }
-    void Detach() { m_owner = nullptr; }
-    CWnd* Owner() const { return m_owner; }
-
-    // Drawing reaches the screen when the loop next paints: the toolkit merges the areas drawn
-    // until then into one repaint, however often pictures arrive.
-    void Present(const QRect& rect) { update(rect); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        if (m_owner == nullptr || !m_owner->m_store) {
-            return;
-        }
-        {
-            // Only the areas drawn since the last repaint: panes apart from each other would
-            // otherwise bring the whole area between them along.
-            QPainter painter(this);
-            for (const QRect& rect : event->region()) {
-                painter.drawImage(rect, m_owner->m_store->image, rect);
-            }
-        }
-        m_owner->OnPresented();
-    }
-
-    void mousePressEvent(QMouseEvent* event) override {
-        UINT message = 0;
-        if (event->button() == Qt::LeftButton) {
-            message = WM_LBUTTONDOWN;
-        } else if (event->button() == Qt::RightButton) {
-            message = WM_RBUTTONDOWN;
-        }
-        Deliver(message, event, this);
-    }
-
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
-            Deliver(WM_LBUTTONDBLCLK, event, this);
-        }
-    }
-
-    // The toolkit keeps sending moves and the release to the widget that saw the press; the
-    // program expects them at the window under the pointer unless a window captured it.
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
-            Deliver(WM_LBUTTONUP, event, Target(event));
-        } else if (event->button() == Qt::RightButton) {
-            Deliver(WM_RBUTTONUP, event, Target(event));
-        }
-    }
-
-    void mouseMoveEvent(QMouseEvent* event) override {
-        Deliver(WM_MOUSEMOVE, event, Target(event));
-    }
-
-    void leaveEvent(QEvent* event) override {
-        QWidget::leaveEvent(event);
-        if (m_owner != nullptr) {
-            platform::NotifyMouseLeft(m_owner);
-        }
-    }
-
-    void keyPressEvent(QKeyEvent* event) override {
-        if (m_owner == nullptr) {
-            return;
-        }
-        QPointer<WndWidget> self(this);
-        MessageLoop::Instance().DeliverPosted();
-        if (self.isNull() || m_owner == nullptr) {
-            return;
-        }
-        const UINT vk = platform::VirtualKeyFromToolkit(event->key());
-        const LPARAM repeat = event->isAutoRepeat() ? kKeyWasDown | 1 : 1;
-        if (Offer(WM_KEYDOWN, vk, repeat) || self.isNull() || m_owner == nullptr) {
-            return;
-        }
-        m_owner->SendMessage(WM_KEYDOWN, vk, repeat);
-        const QByteArray text = event->text().toUtf8();
-        if (self && m_owner != nullptr && text.size() == 1) {
-            m_owner->SendMessage(WM_CHAR, static_cast<unsigned char>(text[0]), repeat);
-        }
-    }
-
-    // A held key repeats its press only; the release comes once, when the key comes up.
-    void keyReleaseEvent(QKeyEvent* event) override {
-        if (m_owner == nullptr || event->isAutoRepeat()) {
-            return;
-        }
-        const UINT vk = platform::VirtualKeyFromToolkit(event->key());
-        if (!Offer(WM_KEYUP, vk, 1) && m_owner != nullptr) {
-            m_owner->SendMessage(WM_KEYUP, vk, 1);
-        }
-    }
-
-    // The toolkit hands a window's activation down to every widget in it.
-    bool event(QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) &&
-            m_owner != nullptr) {
-            m_owner->SendMessage(WM_ACTIVATE,
-                                 type == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE);
-        }
-        return QWidget::event(event);
-    }
-
-    void showEvent(QShowEvent*) override {
-        if (m_owner != nullptr) {
-            m_owner->SendMessage(WM_SHOWWINDOW, TRUE);
-        }
-    }
-
-    void hideEvent(QHideEvent*) override {
-        if (m_owner != nullptr) {
-            m_owner->SendMessage(WM_SHOWWINDOW, FALSE);
-        }
-    }
-
-    void closeEvent(QCloseEvent* event) override {
-        event->ignore();
-        if (m_owner != nullptr) {
-            m_owner->SendMessage(WM_CLOSE);
-        }
-    }
-
-private:
-    WndWidget* Target(QMouseEvent* event) {
-        if (g_capture != nullptr && g_capture->m_native->widget != nullptr) {
-            return dynamic_cast<WndWidget*>(g_capture->m_native->widget);
-        }
-        if (rect().contains(event->position().toPoint())) {
-            return this;
-        }
-        QWidget* under = QApplication::widgetAt(event->globalPosition().toPoint());
-        return dynamic_cast<WndWidget*>(under);
-    }
-
-    // The window and then its ancestors may take a key before it is delivered.
-    bool Offer(UINT message, WPARAM wParam, LPARAM lParam) {
-        MSG msg{m_owner, message, wParam, lParam};
-        for (CWnd* wnd = m_owner; wnd != nullptr; wnd = wnd->GetParent()) {
-            if (wnd->PreTranslateMessage(&msg)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    static void Deliver(UINT message, QMouseEvent* event, WndWidget* target) {
-        if (message == 0 || target == nullptr || target->m_owner == nullptr ||
-            !target->m_owner->IsWindowEnabled()) {
-            return;
-        }
-        // Messages posted before this input are handled before it, and may end the target.
-        QPointer<WndWidget> alive(target);
-        MessageLoop::Instance().DeliverPosted();
-        if (alive.isNull() || target->m_owner == nullptr) {
-            return;
-        }
-        const QPoint local = target->mapFromGlobal(event->globalPosition().toPoint());
-        target->m_owner->SendMessage(message, MouseFlags(event->buttons(), event->modifiers()),
-                                     MAKELPARAM(local.x(), local.y()));
-    }
-
-    CWnd* m_owner;
-};
-
-} // namespace platform
 
 void CWnd::PresentRect(const CRect& rect) {
     if (auto* widget = dynamic_cast<platform::WndWidget*>(m_native->widget)) {
