@@ -2,6 +2,7 @@
 // the crop of recorder pictures, pictures of channels not shown, the picture time, and the
 // channel keys.
 #include "support/ArchiveFixture.h"
+#include "support/DibPicture.h"
 
 #include <vector>
 
@@ -14,26 +15,11 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // A picture whose every row and column can be told apart: green counts rows from the top,
 // red columns, rows stored bottom-up.
-struct CodedPicture {
-    CodedPicture(int w, int h) {
-        bih.biSize = 40;
-        bih.biWidth = w;
-        bih.biHeight = h;
-        bih.biPlanes = 1;
-        bih.biBitCount = 24;
-        bih.biSizeImage = DibRowBytes(w) * static_cast<DWORD>(h);
-        bits.assign(bih.biSizeImage, 0);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                BYTE* p = bits.data() + DibRowBytes(w) * static_cast<DWORD>(h - 1 - y) + 3 * x;
-                p[0] = 128;
-                p[1] = static_cast<BYTE>(y);
-                p[2] = static_cast<BYTE>(x * 3);
-            }
-        }
-    }
-    BITMAPINFOHEADER bih{};
-    std::vector<BYTE> bits;
+struct CodedPicture : DibPicture {
+    CodedPicture(int w, int h)
+        : DibPicture(w, h, [](int x, int y) {
+              return Bgr{128, static_cast<BYTE>(y), static_cast<BYTE>(x * 3)};
+          }) {}
 };
 
 class ArchiveDisplayTest : public ArchiveFixture {

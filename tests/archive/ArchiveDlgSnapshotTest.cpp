@@ -2,6 +2,7 @@
 // independent decoder, bad folders, and a real print job through a private print service whose
 // PDF is rendered and compared with the window.
 #include "support/ArchiveFixture.h"
+#include "support/DibPicture.h"
 #include "support/PrivatePrintService.h"
 
 #include "platform/MessageBox.h"
@@ -83,26 +84,11 @@ Ppm ParsePpm(const std::string& data) {
 }
 
 // Rows that every pixel can be told apart by, with blue held at 128 so nothing reads as red.
-struct CodedPicture {
-    CodedPicture(int w, int h) {
-        bih.biSize = 40;
-        bih.biWidth = w;
-        bih.biHeight = h;
-        bih.biPlanes = 1;
-        bih.biBitCount = 24;
-        bih.biSizeImage = DibRowBytes(w) * static_cast<DWORD>(h);
-        bits.assign(bih.biSizeImage, 0);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                BYTE* p = bits.data() + DibRowBytes(w) * static_cast<DWORD>(h - 1 - y) + 3 * x;
-                p[0] = 128;
-                p[1] = static_cast<BYTE>(y / 2);
-                p[2] = static_cast<BYTE>(x / 2);
-            }
-        }
-    }
-    BITMAPINFOHEADER bih{};
-    std::vector<BYTE> bits;
+struct CodedPicture : DibPicture {
+    CodedPicture(int w, int h)
+        : DibPicture(w, h, [](int x, int y) {
+              return Bgr{128, static_cast<BYTE>(y / 2), static_cast<BYTE>(x / 2)};
+          }) {}
 };
 
 class ArchiveSnapshotTest : public ArchiveFixture {

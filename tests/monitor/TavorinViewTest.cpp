@@ -1,5 +1,6 @@
 // The live monitor's view: pane layout and picture drawing read back from the backing store,
 // the status panel's texts, and the operator controls on virtual time.
+#include "support/DibPicture.h"
 #include "support/ViewFixture.h"
 
 #include "codec/Imagecodec.h"
@@ -20,27 +21,15 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // A solid picture whose upper-left quadrant is red and the rest blue, rows bottom-up.
-struct SolidPicture {
-    SolidPicture(int w, int h) {
-        bih.biSize = 40;
-        bih.biWidth = w;
-        bih.biHeight = h;
-        bih.biPlanes = 1;
-        bih.biBitCount = 24;
-        bih.biSizeImage = DibRowBytes(w) * static_cast<DWORD>(h);
-        bits.assign(bih.biSizeImage, 0);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                BYTE* p = bits.data() + DibRowBytes(w) * static_cast<DWORD>(h - 1 - y) + 3 * x;
-                const bool topLeft = x < w / 2 && y < h / 2;
-                p[0] = topLeft ? 0 : 255;
-                p[2] = topLeft ? 255 : 0;
-                p[1] = static_cast<BYTE>(y == 8 ? 77 : (y == 9 ? 99 : 0)); // marks source rows
-            }
-        }
-    }
-    BITMAPINFOHEADER bih;
-    std::vector<BYTE> bits;
+struct SolidPicture : DibPicture {
+    SolidPicture(int w, int h)
+        : DibPicture(w, h, [w, h](int x, int y) {
+              const bool topLeft = x < w / 2 && y < h / 2;
+              // Green marks source rows 8 and 9.
+              const BYTE green = static_cast<BYTE>(y == 8 ? 77 : (y == 9 ? 99 : 0));
+              return Bgr{static_cast<BYTE>(topLeft ? 0 : 255), green,
+                         static_cast<BYTE>(topLeft ? 255 : 0)};
+          }) {}
 };
 
 class ViewTest : public ViewFixture {
