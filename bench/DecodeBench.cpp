@@ -4,6 +4,7 @@
 // field index. Each measurement runs three times, the two sides interleaved; the best of each
 // counts. Prints "ratio decode-vs-raw <b/a throughput>" per picture size.
 #include "codec/Imagecodec.h"
+#include "support/BestTimeReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,48 +149,8 @@ void DecodeFrame(benchmark::State& state, const Picture* picture) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(picture->jpeg.size()));
 }
 
-struct Measurement {
-    std::size_t picture;
-    bool raw;
-};
-
-// Keeps the best CPU time per iteration of each side and picture while printing as usual.
-class BestTimeReporter : public benchmark::ConsoleReporter {
-public:
-    explicit BestTimeReporter(const std::map<std::string, Measurement>& names) : m_names(names) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = m_names.find(run.benchmark_name());
-            if (it == m_names.end() || run.error_occurred || run.iterations == 0) {
-                continue;
-            }
-            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            auto& best = it->second.raw ? m_bestRaw : m_bestFrame;
-            const auto found = best.find(it->second.picture);
-            if (found == best.end() || seconds < found->second) {
-                best[it->second.picture] = seconds;
-            }
-        }
-    }
-
-    bool Best(std::size_t picture, double& raw, double& frame) const {
-        const auto r = m_bestRaw.find(picture);
-        const auto f = m_bestFrame.find(picture);
-        if (r == m_bestRaw.end() || f == m_bestFrame.end()) {
-            return false;
-        }
-        raw = r->second;
-        frame = f->second;
-        return true;
-    }
-
-private:
-    const std::map<std::string, Measurement>& m_names;
-    std::map<std::size_t, double> m_bestRaw;
-    std::map<std::size_t, double> m_bestFrame;
-};
+// A picture and whether the bare library (true) or the frame decoded it.
+using Measurement = std::pair<std::size_t, bool>;
 
 } // namespace
 
@@ -228,14 +190,15 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    BestTimeReporter reporter(names);
+    BestTimeReporter<Measurement> reporter(names);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::fflush(stdout);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        double raw = 0, frame = 0;
-        if (!reporter.Best(i, raw, frame)) {
+        const double raw = reporter.BestSeconds({i, true});
+        const double frame = reporter.BestSeconds({i, false});
+        if (raw < 0 || frame < 0) {
             continue;
         }
         std::printf("%s (%zu bytes): raw %.1f us (%.0f pictures/s), decode %.1f us (%.0f "

@@ -5,6 +5,7 @@
 // counts. Prints the microseconds per stretch of each pane and
 // "ratio stretch-vs-decode <decode us / quad pane stretch us>".
 #include "platform/PictureStretch.h"
+#include "support/BestTimeReporter.h"
 #include "support/StreamBench.h"
 
 #include <benchmark/benchmark.h>
@@ -103,37 +104,6 @@ void Stretch(benchmark::State& state, Decoded* d, const Pane* pane) {
     }
 }
 
-// Keeps the best CPU time per iteration of each measurement while printing as usual.
-class BestTimeReporter : public benchmark::ConsoleReporter {
-public:
-    explicit BestTimeReporter(const std::map<std::string, int>& names) : m_names(names) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = m_names.find(run.benchmark_name());
-            if (it == m_names.end() || run.error_occurred || run.iterations == 0) {
-                continue;
-            }
-            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            const auto found = m_best.find(it->second);
-            if (found == m_best.end() || seconds < found->second) {
-                m_best[it->second] = seconds;
-            }
-        }
-    }
-
-    // Microseconds of measurement `id`, or a negative value when it did not run.
-    double Best(int id) const {
-        const auto found = m_best.find(id);
-        return found == m_best.end() ? -1.0 : found->second * 1e6;
-    }
-
-private:
-    const std::map<std::string, int>& m_names;
-    std::map<int, double> m_best;
-};
-
 constexpr int kDecodeId = -1; // the panes count from 0
 
 } // namespace
@@ -165,23 +135,23 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    BestTimeReporter reporter(names);
+    BestTimeReporter<int> reporter(names);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::fflush(stdout);
-    const double decode = reporter.Best(kDecodeId);
+    const double decode = reporter.BestSeconds(kDecodeId) * 1e6;
     if (decode > 0) {
         std::printf("decode %dx%d: %.1f us\n", kWidth, kHeight, decode);
     }
     for (int i = 0; i < static_cast<int>(std::size(kPanes)); ++i) {
-        const double us = reporter.Best(i);
+        const double us = reporter.BestSeconds(i) * 1e6;
         if (us > 0) {
             std::printf("stretch %d x %d into the %s %d x %d: %.1f us\n", kWidth - kCropX,
                         kCropRows, kPanes[i].name, kPanes[i].width, kPanes[i].height, us);
         }
     }
-    const double quad = reporter.Best(0);
+    const double quad = reporter.BestSeconds(0) * 1e6;
     if (decode > 0 && quad > 0) {
         std::printf("ratio stretch-vs-decode %.3f\n", decode / quad);
     }
