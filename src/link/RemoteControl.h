@@ -221,7 +221,7 @@ private:
     bool m_bCaptureOn = false;
     std::int64_t m_nCaptureCheckTick = 0;
     std::unique_ptr<CDecodePool> m_pDecodePool;
-    // Notes of the pictures in the pool, oldest first, and decoders ready for the next ones.
+    // Notes of the pictures in the pool, oldest first, and jobs ready for the next ones.
     std::deque<PictureNotes> m_decodeNotes;
-    std::vector<std::unique_ptr<CJpegFrame>> m_freeDecoders;
+    std::vector<std::unique_ptr<CDecodePool::Job>> m_freeJobs;
 };

@@ -257,11 +257,13 @@ void CRemoteControl::DecodeOnWorker(const PictureNotes& notes, BOOL bSkipCheck) 
     if (!m_pImageDataBuf) {
         return; // the session ended while an earlier picture was shown
     }
-    auto job = std::make_unique<CDecodePool::Job>();
-    if (!m_freeDecoders.empty()) {
-        job->pFrame = std::move(m_freeDecoders.back());
-        m_freeDecoders.pop_back();
+    // A job comes back with its decoder and its stream buffer, both kept for the next picture.
+    std::unique_ptr<CDecodePool::Job> job;
+    if (!m_freeJobs.empty()) {
+        job = std::move(m_freeJobs.back());
+        m_freeJobs.pop_back();
     } else {
+        job = std::make_unique<CDecodePool::Job>();
         job->pFrame = std::make_unique<CJpegFrame>();
     }
     job->jpeg.assign(m_pImageDataBuf.get(), m_pImageDataBuf.get() + m_nImageSize);
@@ -341,7 +343,8 @@ void CRemoteControl::ShowDecoded(std::unique_ptr<CDecodePool::Job> job) {
     } else if (!notes.bLive && ArchiveActive()) {
         ShowPlayback(notes, *job->pFrame, job->nChannel);
     }
-    m_freeDecoders.push_back(std::move(job->pFrame));
+    job->afterDecode = nullptr;
+    m_freeJobs.push_back(std::move(job));
 }
 
 void CRemoteControl::DropDecodes() {
