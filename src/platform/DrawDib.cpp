@@ -32,14 +32,13 @@ BOOL DrawDibPrepare(const BITMAPINFOHEADER* pbih, const void* pBits, DWORD cbBit
         !platform::DibRegion(pbih, pBits, cbBits, xSrc, ySrc, dxSrc, dySrc, region)) {
         return FALSE;
     }
-    auto prepared = std::make_shared<platform::PreparedStretch>();
+    std::shared_ptr<platform::PreparedStretch> prepared =
+        platform::NewPreparedStretch(CSize(dxDst, dyDst));
     prepared->bits = pBits;
     prepared->pictureWidth = pbih->biWidth;
     prepared->pictureHeight = pbih->biHeight;
     prepared->bitCount = pbih->biBitCount;
     prepared->source = CRect(region.x, region.y, region.x + region.width, region.y + region.rows);
-    prepared->size = CSize(dxDst, dyDst);
-    prepared->pixels.resize(static_cast<std::size_t>(dxDst) * static_cast<std::size_t>(dyDst));
     const CRect dest(0, 0, dxDst, dyDst);
     platform::StretchPicture(
         region, platform::PixelTarget{prepared->pixels.data(), static_cast<std::size_t>(dxDst)},

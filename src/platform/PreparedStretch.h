@@ -37,7 +37,9 @@ struct PreparedStretch {
 bool DibRegion(const BITMAPINFOHEADER* pbih, const void* pBits, std::size_t cbBits, int xSrc,
                int ySrc, int dxSrc, int dySrc, PictureRegion& region);
 
-void StorePreparedStretch(std::shared_ptr<const PreparedStretch> prepared);
+// A stretch to fill, its pixels sized for `size` (their levels are left as they come).
+std::shared_ptr<PreparedStretch> NewPreparedStretch(CSize size);
+void StorePreparedStretch(std::shared_ptr<PreparedStretch> prepared);
 // What was prepared from these bits, or null.
 std::shared_ptr<const PreparedStretch> FindPreparedStretch(const void* bits);
 void ForgetPreparedStretch(const void* bits);
