@@ -47,6 +47,31 @@ BOOL DrawDibPrepare(const BITMAPINFOHEADER* pbih, const void* pBits, DWORD cbBit
     return TRUE;
 }
 
+BOOL DrawDibPrepareYuv(const BITMAPINFOHEADER* pbih, void* pBits, DWORD cbBits,
+                       const platform::YuvView& planes, int xSrc, int ySrc, int dxSrc, int dySrc,
+                       int dxDst, int dyDst) {
+    platform::PictureRegion region;
+    if (dxDst <= 0 || dyDst <= 0 ||
+        !platform::DibRegion(pbih, pBits, cbBits, xSrc, ySrc, dxSrc, dySrc, region) ||
+        pbih->biBitCount != 24 || !region.bottomUp || pbih->biWidth != planes.width ||
+        pbih->biHeight != planes.height) {
+        return FALSE;
+    }
+    std::shared_ptr<platform::PreparedStretch> prepared =
+        platform::NewPreparedStretch(CSize(dxDst, dyDst));
+    prepared->bits = pBits;
+    prepared->pictureWidth = pbih->biWidth;
+    prepared->pictureHeight = pbih->biHeight;
+    prepared->bitCount = pbih->biBitCount;
+    prepared->source = CRect(region.x, region.y, region.x + region.width, region.y + region.rows);
+    prepared->pendingBits = static_cast<std::uint8_t*>(pBits);
+    prepared->pendingStride = region.stride;
+    prepared->planes = planes;
+    platform::StretchYuv(planes, prepared->source, prepared->size, prepared->pixels.data());
+    platform::StorePreparedStretch(std::move(prepared));
+    return TRUE;
+}
+
 void DrawDibForget(const void* pBits) {
     platform::ForgetPreparedStretch(pBits);
 }

@@ -118,4 +118,15 @@ void ForgetPreparedStretch(const void* bits) {
     store.byBits.erase(found);
 }
 
+void MakePendingBits(const void* bits) {
+    Store& store = Prepared();
+    const std::lock_guard<std::mutex> hold(store.lock);
+    const auto found = store.byBits.find(bits);
+    if (found != store.byBits.end() && found->second->pendingBits != nullptr) {
+        PreparedStretch& prepared = *found->second;
+        YuvToDib(prepared.planes, prepared.pendingBits, prepared.pendingStride);
+        prepared.pendingBits = nullptr;
+    }
+}
+
 } // namespace platform
