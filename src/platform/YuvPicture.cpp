@@ -63,10 +63,10 @@ void StretchYuv(const YuvView& planes, const CRect& region, CSize size, std::uin
     thread_local std::vector<std::uint8_t> y, cb, cr;
     const int width = size.cx;
     const int rows = size.cy;
-    // The chroma planes at the pane's size: halving them again would lose colour detail across,
-    // and repeating chroma rows would move colour edges by a row.
-    const int chromaWidth = width;
-    const int chromaRows = rows;
+    // The chroma planes at half the pane's size across (and down, for 4:2:0), as in the picture:
+    // the conversion interpolates them back up, as the JPEG library does at full size.
+    const int chromaWidth = (width + across - 1) / across;
+    const int chromaRows = (rows + down - 1) / down;
     y.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
     cb.resize(static_cast<std::size_t>(chromaWidth) * static_cast<std::size_t>(chromaRows));
     cr.resize(cb.size());
@@ -88,9 +88,16 @@ void StretchYuv(const YuvView& planes, const CRect& region, CSize size, std::uin
                      out->data(), static_cast<std::size_t>(chromaWidth), chromaWidth, chromaRows);
     }
 
-    libyuv::I444ToARGBMatrix(y.data(), width, cb.data(), width, cr.data(), width,
-                             reinterpret_cast<std::uint8_t*>(pixels), width * 4,
-                             &libyuv::kYuvJPEGConstants, width, rows);
+    auto* const to = reinterpret_cast<std::uint8_t*>(pixels);
+    if (down == 2) {
+        libyuv::I420ToARGBMatrixFilter(y.data(), width, cb.data(), chromaWidth, cr.data(),
+                                       chromaWidth, to, width * 4, &libyuv::kYuvJPEGConstants,
+                                       width, rows, libyuv::kFilterBilinear);
+    } else {
+        libyuv::I422ToARGBMatrixFilter(y.data(), width, cb.data(), chromaWidth, cr.data(),
+                                       chromaWidth, to, width * 4, &libyuv::kYuvJPEGConstants,
+                                       width, rows, libyuv::kFilterBilinear);
+    }
 }
 
 } // namespace platform

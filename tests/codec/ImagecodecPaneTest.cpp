@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -69,19 +70,31 @@ Difference Compare(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
     return d;
 }
 
-// The bitmap made from the planes is the library's own within rounding; a pane stretched from
-// the planes averages the chroma at the pane's size instead of at the picture's, which moves a
-// level here and there at sharp colour edges but not the picture.
+// The bitmap made from the planes is the library's own within rounding. A pane stretched from
+// the planes keeps the picture's chroma at half the pane's size, as the picture holds it at half
+// its own: its luminance is the stretch of the bitmap's, only colour detail finer than two pane
+// pixels differs.
 void ExpectSameBitmap(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
     const Difference d = Compare(a, b);
     EXPECT_LT(d.mean, 0.25);
     EXPECT_LE(d.worst, 4);
 }
 
+// Luminance of blue-green-red bytes, as JPEG weighs the colours.
+std::vector<BYTE> Luminance(const std::vector<BYTE>& bgr) {
+    std::vector<BYTE> out;
+    for (std::size_t i = 0; i + 2 < bgr.size(); i += 3) {
+        out.push_back(static_cast<BYTE>(
+            std::lround(0.114 * bgr[i] + 0.587 * bgr[i + 1] + 0.299 * bgr[i + 2])));
+    }
+    return out;
+}
+
 void ExpectSamePane(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
-    const Difference d = Compare(a, b);
-    EXPECT_LT(d.mean, 0.6);
-    EXPECT_LE(d.worst, 32);
+    const Difference luma = Compare(Luminance(a), Luminance(b));
+    EXPECT_LT(luma.mean, 0.25);
+    EXPECT_LE(luma.worst, 6);
+    EXPECT_LT(Compare(a, b).mean, 1.5);
 }
 
 // The frame's shown area drawn into a pane of that size, as blue-green-red bytes.
