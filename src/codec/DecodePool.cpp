@@ -23,11 +23,16 @@ CDecodePool::~CDecodePool() {
 void CDecodePool::Submit(std::unique_ptr<Job> job) {
     auto entry = std::make_shared<Entry>();
     entry->job = std::move(job);
+    bool wake = false;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
         m_order.push_back(std::move(entry));
+        wake = m_nIdle > 0;
     }
-    m_work.notify_one();
+    // A busy worker looks for the next job before it waits: only a waiting one needs waking.
+    if (wake) {
+        m_work.notify_one();
+    }
 }
 
 std::unique_ptr<CDecodePool::Job> CDecodePool::PopFront() {
@@ -40,6 +45,7 @@ std::unique_ptr<CDecodePool::Job> CDecodePool::PopFront() {
 std::unique_ptr<CDecodePool::Job> CDecodePool::TakeFinished() {
     const std::lock_guard<std::mutex> hold(m_lock);
     if (m_order.empty() || !m_order.front()->finished) {
+        m_bCallerTold = false; // the next decode to finish tells the caller again
         return nullptr;
     }
     return PopFront();
@@ -51,7 +57,9 @@ std::unique_ptr<CDecodePool::Job> CDecodePool::WaitOldest() {
         return nullptr;
     }
     const std::shared_ptr<Entry> oldest = m_order.front();
+    ++m_nWaiting;
     m_done.wait(hold, [&] { return oldest->finished; });
+    --m_nWaiting;
     return PopFront();
 }
 
@@ -64,6 +72,7 @@ void CDecodePool::Clear() {
     const std::lock_guard<std::mutex> hold(m_lock);
     m_order.clear();
     m_nextToStart = 0;
+    m_bCallerTold = false;
 }
 
 void CDecodePool::Run() {
@@ -71,14 +80,17 @@ void CDecodePool::Run() {
         std::shared_ptr<Entry> entry;
         {
             std::unique_lock<std::mutex> hold(m_lock);
+            ++m_nIdle;
             m_work.wait(hold, [this] { return m_bStop || m_nextToStart < m_order.size(); });
+            --m_nIdle;
             if (m_bStop) {
                 return;
             }
             entry = m_order[m_nextToStart++];
         }
-        Decode(*entry);
-        m_onFinished();
+        if (Decode(*entry, true)) {
+            m_onFinished();
+        }
     }
 }
 
@@ -91,11 +103,11 @@ bool CDecodePool::RunOneHere() {
         }
         entry = m_order[m_nextToStart++];
     }
-    Decode(*entry);
+    Decode(*entry, false);
     return true;
 }
 
-void CDecodePool::Decode(Entry& entry) {
+bool CDecodePool::Decode(Entry& entry, bool onWorker) {
     // The entry is this thread's alone until it is marked finished; a Clear meanwhile only
     // drops the pool's reference to it.
     Job& job = *entry.job;
@@ -104,9 +116,19 @@ void CDecodePool::Decode(Entry& entry) {
     if (job.afterDecode) {
         job.afterDecode(*job.pFrame, job.nChannel);
     }
+    bool waited = false;
+    bool tell = false;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
         entry.finished = true;
+        waited = m_nWaiting > 0;
+        // One word to the caller until it next finds nothing finished: it takes all there are.
+        // A job the caller ran itself needs none.
+        tell = onWorker && !m_bCallerTold;
+        m_bCallerTold = m_bCallerTold || tell;
     }
-    m_done.notify_all();
+    if (waited) {
+        m_done.notify_all();
+    }
+    return tell;
 }

@@ -26,7 +26,8 @@ public:
         std::function<void(CJpegFrame&, BYTE)> afterDecode;
     };
 
-    // onFinished runs on the worker after each decode; it must only pass the news on.
+    // onFinished runs on a worker after a decode when the caller has not been told since it last
+    // found nothing finished (TakeFinished returning null); it must only pass the news on.
     CDecodePool(int nWorkers, std::function<void()> onFinished);
     ~CDecodePool();
     CDecodePool(const CDecodePool&) = delete;
@@ -55,7 +56,8 @@ private:
     };
 
     void Run();
-    void Decode(Entry& entry);
+    // Whether the caller is to be told.
+    bool Decode(Entry& entry, bool onWorker);
     std::unique_ptr<Job> PopFront();
 
     std::function<void()> m_onFinished;
@@ -67,5 +69,8 @@ private:
     std::deque<std::shared_ptr<Entry>> m_order;
     std::size_t m_nextToStart = 0;
     bool m_bStop = false;
+    int m_nIdle = 0;            // workers waiting for a job
+    int m_nWaiting = 0;         // callers waiting for the oldest job
+    bool m_bCallerTold = false; // onFinished ran since TakeFinished last found nothing
     std::vector<std::thread> m_workers;
 };

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using fixtures::Bytes;
@@ -62,8 +64,36 @@ TEST(DecodePoolTest, JobsComeBackInTheOrderTheyCameWithTheirChannels) {
     EXPECT_EQ(pool->Pending(), 0u);
     EXPECT_EQ(pool->TakeFinished(), nullptr);
     EXPECT_EQ(pool->WaitOldest(), nullptr);
-    pool.reset(); // every worker has told of its last decode
-    EXPECT_EQ(finished.load(), static_cast<int>(expected.size()));
+    pool.reset();
+    // Told at least once, and never more often than jobs finished.
+    EXPECT_GE(finished.load(), 1);
+    EXPECT_LE(finished.load(), static_cast<int>(expected.size()));
+}
+
+// The pool tells the caller once, and again only after the caller has taken all it found
+// finished: a decode finishing after that is never left untold.
+TEST(DecodePoolTest, CallerIsToldAgainAfterItFoundNothingFinished) {
+    const Bytes picture = MarkedPicture(1, 704, 16);
+    std::mutex lock;
+    std::condition_variable told;
+    int times = 0;
+    CDecodePool pool(1, [&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        ++times;
+        told.notify_all();
+    });
+    auto waitForTold = [&](int n) {
+        std::unique_lock<std::mutex> hold(lock);
+        told.wait(hold, [&] { return times >= n; });
+    };
+    for (int round = 1; round <= 3; ++round) {
+        pool.Submit(MakeJob(picture));
+        waitForTold(round);
+        ASSERT_NE(pool.TakeFinished(), nullptr);
+        ASSERT_EQ(pool.TakeFinished(), nullptr);
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(times, 3);
 }
 
 TEST(DecodePoolTest, ClearedJobsNeverComeBackAndThePoolGoesOn) {
