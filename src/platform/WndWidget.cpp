@@ -10,9 +10,13 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+
+#include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -35,6 +39,40 @@ UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     return flags;
 }
 
+// Copies the rows of `rect` of the surface straight into the backing store the painter draws
+// on, when that is an image of the same pixel layout without scaling: the toolkit's own image
+// drawing would blend them, and hand large areas to helper threads it wakes for every picture.
+// False when the painter's target is anything else.
+bool CopyToBackingStore(QPainter& painter, const QImage& surface, const QRect& rect) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image ||
+        surface.format() != QImage::Format_RGB32) {
+        return false;
+    }
+    auto* target = static_cast<QImage*>(device);
+    const QTransform place = painter.deviceTransform();
+    if ((target->format() != QImage::Format_RGB32 &&
+         target->format() != QImage::Format_ARGB32_Premultiplied) ||
+        target->devicePixelRatio() != 1.0 || place.type() > QTransform::TxTranslate ||
+        place.dx() != std::floor(place.dx()) || place.dy() != std::floor(place.dy())) {
+        return false;
+    }
+    const QPoint offset(static_cast<int>(place.dx()), static_cast<int>(place.dy()));
+    const QRect from =
+        rect.intersected(surface.rect()).intersected(target->rect().translated(-offset));
+    if (from.isEmpty()) {
+        return true;
+    }
+    // Surface pixels are opaque 0xFFRRGGBB, the same bytes in either target format.
+    const std::size_t bytes = static_cast<std::size_t>(from.width()) * 4;
+    for (int y = from.top(); y <= from.bottom(); ++y) {
+        std::memcpy(target->scanLine(y + offset.y()) + (from.left() + offset.x()) * 4,
+                    surface.constScanLine(y) + from.left() * 4, bytes);
+    }
+    return true;
+}
+
 } // namespace
 
 WndWidget::WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags)
@@ -53,8 +91,11 @@ void WndWidget::paintEvent(QPaintEvent* event) {
         // Only the areas drawn since the last repaint: panes apart from each other would
         // otherwise bring the whole area between them along.
         QPainter painter(this);
+        const QImage& surface = m_owner->m_store->image;
         for (const QRect& rect : event->region()) {
-            painter.drawImage(rect, m_owner->m_store->image, rect);
+            if (!CopyToBackingStore(painter, surface, rect)) {
+                painter.drawImage(rect, surface, rect);
+            }
         }
     }
     m_owner->OnPresented();
