@@ -99,8 +99,8 @@ void CDecodePool::Decode(Entry& entry) {
     // The entry is this thread's alone until it is marked finished; a Clear meanwhile only
     // drops the pool's reference to it.
     Job& job = *entry.job;
-    job.nChannel =
-        job.pFrame->Decode(job.jpeg.data(), static_cast<int>(job.jpeg.size()), job.bSkipCheck);
+    job.nChannel = job.pFrame->DecodeForPane(job.jpeg.data(), static_cast<int>(job.jpeg.size()),
+                                             job.bSkipCheck, job.largestPane);
     if (job.afterDecode) {
         job.afterDecode(*job.pFrame, job.nChannel);
     }

@@ -19,6 +19,7 @@ public:
     struct Job {
         std::vector<BYTE> jpeg;
         BOOL bSkipCheck = FALSE;
+        CSize largestPane; // the largest pane the picture may be drawn into; none when unknown
         std::unique_ptr<CJpegFrame> pFrame;        // decodes the picture and then holds it
         BYTE nChannel = CJpegFrame::kDecodeFailed; // what Decode returned
         // Runs on the worker right after the decode, with the frame and what Decode returned.

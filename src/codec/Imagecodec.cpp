@@ -88,6 +88,8 @@ void CJpegFrame::TakePicture(CJpegFrame& other) {
     std::swap(m_pBits, other.m_pBits);
     std::swap(m_dwBitsSize, other.m_dwBitsSize);
     std::swap(m_bih, other.m_bih);
+    std::swap(m_planes, other.m_planes);
+    std::swap(m_bPlanesOnly, other.m_bPlanesOnly);
     m_bEvenField = other.m_bEvenField;
 }
 
@@ -144,6 +146,24 @@ BYTE* CJpegFrame::PrepareJpeg(const BYTE* pSrc, int& nLen) {
     return pDst;
 }
 
+namespace {
+
+// Whether the area shown of a picture in this format is larger than the pane: decoding only its
+// planes then saves converting pixels no pane shows. Narrow pictures decode whole, so that their
+// marks read the bitmap's bytes the way they always did.
+constexpr int kPlanesMinWidth = 640;
+
+} // namespace
+
+bool CJpegFrame::ShownLarger(const BITMAPINFOHEADER& bih, CSize pane) {
+    if (pane.cx <= 0 || pane.cy <= 0 || bih.biWidth < kPlanesMinWidth) {
+        return false;
+    }
+    const CRect shown = ShownArea(bih, 1);
+    return static_cast<long long>(pane.cx) * pane.cy <
+           static_cast<long long>(shown.Width()) * shown.Height();
+}
+
 CRect CJpegFrame::ShownArea(const BITMAPINFOHEADER& bih, BYTE evenField) {
     const CPoint crop = bih.biHeight == kFieldLines ? kFieldCrop : kFrameCrop;
     const int top = evenField == 0 ? crop.y + 1 : crop.y;
@@ -151,8 +171,13 @@ CRect CJpegFrame::ShownArea(const BITMAPINFOHEADER& bih, BYTE evenField) {
 }
 
 BYTE CJpegFrame::Decode(const BYTE* pJpeg, int nLen, BOOL bSkipCheck) {
+    return DecodeForPane(pJpeg, nLen, bSkipCheck, CSize());
+}
+
+BYTE CJpegFrame::DecodeForPane(const BYTE* pJpeg, int nLen, BOOL bSkipCheck, CSize largestPane) {
     // A stretch made from the picture this buffer held no longer shows it.
     DrawDibForget(m_pBits);
+    m_bPlanesOnly = false;
     int nStreamLen = nLen;
     const BYTE* pStream = PrepareJpeg(pJpeg, nStreamLen);
     if (pStream == nullptr) {
@@ -177,10 +202,18 @@ BYTE CJpegFrame::Decode(const BYTE* pJpeg, int nLen, BOOL bSkipCheck) {
     const int channels = header.channels == 4 ? 4 : 3;
     SetFormat(static_cast<WORD>(8 * channels), static_cast<WORD>(header.width),
               static_cast<WORD>(header.height));
-    const int pitch = static_cast<int>(DibRowBytes(header.width, static_cast<WORD>(8 * channels)));
-    if (m_pBits == nullptr ||
-        !m_codec.Decode(pStream, static_cast<std::size_t>(nStreamLen), m_pBits, header.width, pitch,
-                        header.height, channels)) {
+    if (m_pBits == nullptr) {
+        TRACE("Cannot read image data.\n");
+        return kDecodeFailed;
+    }
+    const bool shownSmaller = header.channels == 3 && ShownLarger(m_bih, largestPane);
+    if (shownSmaller &&
+        m_codec.DecodePlanes(pStream, static_cast<std::size_t>(nStreamLen), m_planes)) {
+        m_bPlanesOnly = true;
+    } else if (!m_codec.Decode(
+                   pStream, static_cast<std::size_t>(nStreamLen), m_pBits, header.width,
+                   static_cast<int>(DibRowBytes(header.width, static_cast<WORD>(8 * channels))),
+                   header.height, channels)) {
         TRACE("Cannot read image data.\n");
         return kDecodeFailed;
     }
@@ -218,13 +251,49 @@ long long CJpegFrame::RowOffset(long long r) const {
     return r * stride;
 }
 
+BYTE CJpegFrame::ByteAt(long long offset) const {
+    if (!m_bPlanesOnly) {
+        return m_pBits[offset];
+    }
+    // The byte the bitmap will hold there: row padding is zero.
+    const long long stride = static_cast<long long>(DibRowBytes(m_bih.biWidth, m_bih.biBitCount));
+    const long long column = offset % stride;
+    if (column >= 3LL * m_bih.biWidth) {
+        return 0;
+    }
+    BYTE bgr[3];
+    platform::YuvPixel(m_planes.View(), static_cast<int>(column / 3),
+                       static_cast<int>(m_bih.biHeight - 1 - offset / stride), bgr);
+    return bgr[column % 3];
+}
+
 BYTE CJpegFrame::LevelAt(long long offset) const {
     // Samples whose bytes are not all inside the buffer read as dark.
     if (offset < 0 || offset > static_cast<long long>(m_dwBitsSize) - 3) {
         return 0;
     }
-    const BYTE* p = m_pBits + offset;
-    return static_cast<BYTE>((p[0] + p[1] + p[2]) / 3);
+    return static_cast<BYTE>((ByteAt(offset) + ByteAt(offset + 1) + ByteAt(offset + 2)) / 3);
+}
+
+void CJpegFrame::MakeBits() {
+    if (m_bPlanesOnly && m_pBits != nullptr) {
+        platform::YuvToDib(m_planes.View(), m_pBits, DibRowBytes(m_bih.biWidth, m_bih.biBitCount));
+    }
+    m_bPlanesOnly = false;
+}
+
+void CJpegFrame::PrepareStretch(CSize pane) {
+    const CRect src = ShownArea(m_bih, m_bEvenField);
+    if (!m_bPlanesOnly) {
+        DrawDibPrepare(&m_bih, m_pBits, m_dwBitsSize, src.left, src.top, src.Width(), src.Height(),
+                       pane.cx, pane.cy);
+        return;
+    }
+    // Once prepared, the drawing makes the bits from the planes if it ever needs them.
+    if (!DrawDibPrepareYuv(&m_bih, m_pBits, m_dwBitsSize, m_planes.View(), src.left, src.top,
+                           src.Width(), src.Height(), pane.cx, pane.cy)) {
+        MakeBits();
+    }
 }
 
 int CJpegFrame::CountLevels(long long row, int x0, int count, int low, int high) const {

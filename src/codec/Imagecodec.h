@@ -21,10 +21,21 @@ public:
     // The part of a picture shown in a pane: the recorder's pictures carry a border (and a
     // field's lines sit one line lower in an odd field).
     static CRect ShownArea(const BITMAPINFOHEADER& bih, BYTE evenField);
+    // Whether a picture of that format shows more pixels than the pane has.
+    static bool ShownLarger(const BITMAPINFOHEADER& bih, CSize pane);
 
     // Decodes a picture; returns the channel of its mark (0 to 3), 0 when bSkipCheck is set,
     // kDecodeFailed when the stream is refused or cannot be decoded.
     BYTE Decode(const BYTE* pJpeg, int nLen, BOOL bSkipCheck);
+    // The same for a picture that will be drawn into a pane no larger than `largestPane`. A
+    // colour picture whose shown area is larger is decoded only into its planes: the marks are
+    // read from them, PrepareStretch stretches them, and the bitmap is made only when needed.
+    BYTE DecodeForPane(const BYTE* pJpeg, int nLen, BOOL bSkipCheck, CSize largestPane);
+    // Stretches the shown area ahead for a pane of that size (see DrawDibPrepare); a picture
+    // decoded only into its planes that cannot be drawn so gets its bitmap now.
+    void PrepareStretch(CSize pane);
+    // Makes the bitmap of a picture decoded only into its planes.
+    void MakeBits();
 
     // Sets the bitmap format (when width x height > 0) and gives the pixel buffer its size.
     void SetFormat(WORD wBitCount, WORD wWidth, WORD wHeight);
@@ -64,9 +75,13 @@ public:
 
 private:
     long long RowOffset(long long r) const;
+    BYTE ByteAt(long long offset) const;
     BYTE LevelAt(long long offset) const;
     int CountLevels(long long row, int x0, int count, int low, int high) const;
 
     DWORD m_dwBitsSize = 0; // bytes allocated at m_pBits
+    // The picture's planes; they travel with the bits, which may be made from them later.
+    platform::YuvPlanes m_planes;
+    bool m_bPlanesOnly = false; // the bits are not made yet: the planes hold the picture
     platform::JpegCodec m_codec;
 };

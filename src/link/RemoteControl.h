@@ -8,6 +8,7 @@
 #include "link/DvrPacket.h"
 #include "platform/Wnd.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -199,7 +200,9 @@ private:
     bool ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded);
     void DecodeOnWorker(const PictureNotes& notes, BOOL bSkipCheck);
     // What the worker does after decoding a picture: stretch it for its pane.
-    std::function<void(CJpegFrame&, BYTE)> PlanStretch(const PictureNotes& notes) const;
+    std::array<CSize, kHolderCount> PaneSizes(const PictureNotes& notes) const;
+    std::function<void(CJpegFrame&, BYTE)>
+    PlanStretch(const PictureNotes& notes, const std::array<CSize, kHolderCount>& panes) const;
     void ShowDecoded(std::unique_ptr<CDecodePool::Job> job);
     // Decodes on this thread the pictures no worker has started, and hands over what is done.
     void DecodeHere();

@@ -268,13 +268,19 @@ void CRemoteControl::DecodeOnWorker(const PictureNotes& notes, BOOL bSkipCheck) 
     }
     job->jpeg.assign(m_pImageDataBuf.get(), m_pImageDataBuf.get() + m_nImageSize);
     job->bSkipCheck = bSkipCheck;
-    job->afterDecode = PlanStretch(notes);
+    const std::array<CSize, kHolderCount> panes = PaneSizes(notes);
+    job->largestPane = CSize();
+    for (const CSize& pane : panes) {
+        job->largestPane.cx = std::max(job->largestPane.cx, pane.cx);
+        job->largestPane.cy = std::max(job->largestPane.cy, pane.cy);
+    }
+    job->afterDecode = PlanStretch(notes, panes);
     m_decodeNotes.push_back(notes);
     m_pDecodePool->Submit(std::move(job));
 }
 
-std::function<void(CJpegFrame&, BYTE)>
-CRemoteControl::PlanStretch(const PictureNotes& notes) const {
+std::array<CSize, CRemoteControl::kHolderCount>
+CRemoteControl::PaneSizes(const PictureNotes& notes) const {
     // The size of the pane each channel's picture goes to, as the windows stand now.
     std::array<CSize, kHolderCount> panes{};
     if (notes.bLive && m_pView != nullptr) {
@@ -288,6 +294,12 @@ CRemoteControl::PlanStretch(const PictureNotes& notes) const {
             panes[static_cast<std::size_t>(c)] = CSize(cell.Width(), cell.Height());
         }
     }
+    return panes;
+}
+
+std::function<void(CJpegFrame&, BYTE)>
+CRemoteControl::PlanStretch(const PictureNotes& notes,
+                            const std::array<CSize, kHolderCount>& panes) const {
     const bool packetNamesChannel = notes.bLive && notes.bNoCheckJpeg;
     const BYTE named = notes.nCurrentChannel;
     // On the worker: the picture stretched ahead for its pane, so that the hand-over only
@@ -298,11 +310,10 @@ CRemoteControl::PlanStretch(const PictureNotes& notes) const {
         }
         const std::size_t c = packetNamesChannel ? named : decoded;
         if (c >= panes.size() || panes[c].cx <= 0 || panes[c].cy <= 0) {
+            frame.MakeBits();
             return;
         }
-        const CRect src = CJpegFrame::ShownArea(frame.m_bih, frame.m_bEvenField);
-        DrawDibPrepare(&frame.m_bih, frame.m_pBits, frame.BitsSize(), src.left, src.top,
-                       src.Width(), src.Height(), panes[c].cx, panes[c].cy);
+        frame.PrepareStretch(panes[c]);
     };
 }
 

@@ -32,18 +32,42 @@ BOOL DrawDibPrepare(const BITMAPINFOHEADER* pbih, const void* pBits, DWORD cbBit
         !platform::DibRegion(pbih, pBits, cbBits, xSrc, ySrc, dxSrc, dySrc, region)) {
         return FALSE;
     }
-    auto prepared = std::make_shared<platform::PreparedStretch>();
+    std::shared_ptr<platform::PreparedStretch> prepared =
+        platform::NewPreparedStretch(CSize(dxDst, dyDst));
     prepared->bits = pBits;
     prepared->pictureWidth = pbih->biWidth;
     prepared->pictureHeight = pbih->biHeight;
     prepared->bitCount = pbih->biBitCount;
     prepared->source = CRect(region.x, region.y, region.x + region.width, region.y + region.rows);
-    prepared->size = CSize(dxDst, dyDst);
-    prepared->pixels.resize(static_cast<std::size_t>(dxDst) * static_cast<std::size_t>(dyDst));
     const CRect dest(0, 0, dxDst, dyDst);
     platform::StretchPicture(
         region, platform::PixelTarget{prepared->pixels.data(), static_cast<std::size_t>(dxDst)},
         dest, dest);
+    platform::StorePreparedStretch(std::move(prepared));
+    return TRUE;
+}
+
+BOOL DrawDibPrepareYuv(const BITMAPINFOHEADER* pbih, void* pBits, DWORD cbBits,
+                       const platform::YuvView& planes, int xSrc, int ySrc, int dxSrc, int dySrc,
+                       int dxDst, int dyDst) {
+    platform::PictureRegion region;
+    if (dxDst <= 0 || dyDst <= 0 ||
+        !platform::DibRegion(pbih, pBits, cbBits, xSrc, ySrc, dxSrc, dySrc, region) ||
+        pbih->biBitCount != 24 || !region.bottomUp || pbih->biWidth != planes.width ||
+        pbih->biHeight != planes.height) {
+        return FALSE;
+    }
+    std::shared_ptr<platform::PreparedStretch> prepared =
+        platform::NewPreparedStretch(CSize(dxDst, dyDst));
+    prepared->bits = pBits;
+    prepared->pictureWidth = pbih->biWidth;
+    prepared->pictureHeight = pbih->biHeight;
+    prepared->bitCount = pbih->biBitCount;
+    prepared->source = CRect(region.x, region.y, region.x + region.width, region.y + region.rows);
+    prepared->pendingBits = static_cast<std::uint8_t*>(pBits);
+    prepared->pendingStride = region.stride;
+    prepared->planes = planes;
+    platform::StretchYuv(planes, prepared->source, prepared->size, prepared->pixels.data());
     platform::StorePreparedStretch(std::move(prepared));
     return TRUE;
 }

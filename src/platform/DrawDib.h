@@ -4,6 +4,7 @@
 // thread: DrawDibDraw of the same bits, source rectangle and size then only copies it.
 
 #include "platform/Gdi.h"
+#include "platform/YuvPicture.h"
 
 struct DrawDibContext {
     bool open = true;
@@ -24,6 +25,13 @@ BOOL DrawDibDraw(HDRAWDIB hdd, CDC* pDC, int xDst, int yDst, int dxDst, int dyDs
 // drawn so.
 BOOL DrawDibPrepare(const BITMAPINFOHEADER* pbih, const void* pBits, DWORD cbBits, int xSrc,
                     int ySrc, int dxSrc, int dySrc, int dxDst, int dyDst);
+// The same from the planes of a 24-bit bottom-up picture whose bits are not made yet: they are
+// made from the planes when a drawing of another source or size needs them. The planes must
+// stay as they are until the bits are forgotten. FALSE (and nothing kept) when the picture
+// cannot be drawn so; its owner then makes the bits itself.
+BOOL DrawDibPrepareYuv(const BITMAPINFOHEADER* pbih, void* pBits, DWORD cbBits,
+                       const platform::YuvView& planes, int xSrc, int ySrc, int dxSrc, int dySrc,
+                       int dxDst, int dyDst);
 // Forgets what was prepared from the buffer at pBits: its owner is about to write into it or
 // free it. Safe from any thread.
 void DrawDibForget(const void* pBits);

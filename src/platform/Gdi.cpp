@@ -523,6 +523,9 @@ BOOL CDC::DrawDib(const CRect& rcDest, const BITMAPINFOHEADER* pbih, const void*
                         from, width * sizeof(std::uint32_t));
         }
     } else {
+        if (prepared != nullptr && prepared->pendingBits != nullptr) {
+            platform::MakePendingBits(pBits);
+        }
         platform::StretchPicture(region, target, rcDest, visible);
     }
     MarkDirty(visible);

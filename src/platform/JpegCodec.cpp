@@ -112,6 +112,38 @@ bool JpegCodec::Decode(const BYTE* jpeg, std::size_t size, BYTE* pixels, int wid
                          pitch, height, format, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) == 0;
 }
 
+bool JpegCodec::DecodePlanes(const BYTE* jpeg, std::size_t size, YuvPlanes& planes) {
+    if (jpeg == nullptr || !OpenDecoder()) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    int subsampling = -1;
+    int colorspace = -1;
+    const auto length = static_cast<unsigned long>(size);
+    if (tjDecompressHeader3(m_hDecompress, jpeg, length, &width, &height, &subsampling,
+                            &colorspace) != 0 ||
+        colorspace != TJCS_YCbCr || (subsampling != TJSAMP_420 && subsampling != TJSAMP_422)) {
+        return false;
+    }
+    planes.width = width;
+    planes.height = height;
+    planes.chromaWidth = tjPlaneWidth(1, width, subsampling);
+    planes.chromaHeight = tjPlaneHeight(1, height, subsampling);
+    if (planes.chromaWidth <= 0 || planes.chromaHeight <= 0) {
+        return false;
+    }
+    planes.y.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t chroma = static_cast<std::size_t>(planes.chromaWidth) *
+                               static_cast<std::size_t>(planes.chromaHeight);
+    planes.cb.resize(chroma);
+    planes.cr.resize(chroma);
+    unsigned char* to[3] = {planes.y.data(), planes.cb.data(), planes.cr.data()};
+    int strides[3] = {width, planes.chromaWidth, planes.chromaWidth};
+    return tjDecompressToYUVPlanes(m_hDecompress, jpeg, length, to, width, strides, height,
+                                   TJFLAG_STOPONWARNING) == 0;
+}
+
 bool JpegCodec::WriteFile(const char* fileName, const BYTE* pixels, int width, int height,
                           int quality) {
     if (fileName == nullptr || pixels == nullptr || width <= 0 || height <= 0) {

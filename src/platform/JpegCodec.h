@@ -5,6 +5,7 @@
 // Its TurboJPEG handles are made on first use and kept for the life of the object.
 
 #include "platform/Types.h"
+#include "platform/YuvPicture.h"
 
 #include <cstddef>
 
@@ -38,6 +39,10 @@ public:
     // stream the library has to patch up (truncated or damaged data) fails.
     bool Decode(const BYTE* jpeg, std::size_t size, BYTE* pixels, int width, int pitch, int height,
                 int bytesPerPixel);
+
+    // Decodes a YCbCr picture with 4:2:0 or 4:2:2 chroma into its planes, without the colour
+    // conversion. False for any other kind of picture and for damaged data, as Decode.
+    bool DecodePlanes(const BYTE* jpeg, std::size_t size, YuvPlanes& planes);
 
     // Makes the compressor on the first call; false when it cannot be made.
     bool OpenEncoder();

@@ -1,6 +1,8 @@
 #include "platform/PictureStretch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 // The loops below are built twice, for processors with 256-bit vectors and for any x86-64
@@ -87,6 +89,53 @@ void GrowTaps(int srcLen, int dstLen, AxisTaps& axis) {
             first = static_cast<int>(centre / den);
             fraction =
                 static_cast<float>(static_cast<double>(centre % den) / static_cast<double>(den));
+        }
+        if (first >= srcLen - 1) {
+            first = srcLen - 1;
+            fraction = 0.0f;
+        }
+        float* w = axis.Weights(i);
+        w[0] = 1.0f - fraction;
+        if (axis.taps > 1) {
+            w[1] = fraction;
+        }
+        axis.first[static_cast<std::size_t>(i)] = first;
+        axis.KeepInside(i, srcLen);
+    }
+}
+
+// The same two filters for a region that starts at `begin` and covers `length` samples, both
+// possibly fractional, of a source `srcLen` samples long.
+void RegionTaps(double begin, double length, int srcLen, int dstLen, AxisTaps& axis) {
+    const double scale = length / dstLen;
+    if (scale > 1.0) {
+        axis.Resize(dstLen, std::min(srcLen, static_cast<int>(std::ceil(scale)) + 1));
+        for (int i = 0; i < dstLen; ++i) {
+            const double from = begin + i * scale;
+            const double to = from + scale;
+            const int first = static_cast<int>(from);
+            float* w = axis.Weights(i);
+            for (int k = 0; k < axis.taps && first + k < srcLen; ++k) {
+                const double share =
+                    std::min(to, first + k + 1.0) - std::max(from, first + k + 0.0);
+                if (share <= 0) {
+                    break;
+                }
+                w[k] = static_cast<float>(share / scale);
+            }
+            axis.first[static_cast<std::size_t>(i)] = first;
+            axis.KeepInside(i, srcLen);
+        }
+        return;
+    }
+    axis.Resize(dstLen, std::min(srcLen, 2));
+    for (int i = 0; i < dstLen; ++i) {
+        const double centre = begin + (i + 0.5) * scale - 0.5;
+        int first = 0;
+        float fraction = 0.0f;
+        if (centre > 0) {
+            first = static_cast<int>(centre);
+            fraction = static_cast<float>(centre - first);
         }
         if (first >= srcLen - 1) {
             first = srcLen - 1;
@@ -251,7 +300,181 @@ Scratch& WorkBuffers() {
     return scratch;
 }
 
+// Planes are resampled down first, whole rows at a time, then across. The luminance and the
+// chroma planes of a picture alternate, so each keeps its own tables.
+struct PlaneScratch {
+    // What the tables were made for: the region's place inside its first sample, its size, the
+    // samples it reads and the destination's size.
+    double key[6] = {-1, -1, -1, -1, -1, -1};
+    int srcWidth = 0;
+    int srcRows = 0;
+    AxisTaps columns;
+    AxisTaps rows;
+    std::vector<float> weight4; // the column weights, four per destination (with up to 4 taps)
+    std::vector<float> row;     // one destination row resampled down, and four spare levels
+    std::vector<float> across;  // that row resampled across
+    unsigned lastUse = 0;
+};
+
+constexpr int kPlaneScratches = 2;
+constexpr int kPlaneTaps = 4; // taps across that one vector holds
+
+PlaneScratch& PlaneBuffers(const PlaneRegion& source, int srcWidth, int srcRows, int dstWidth,
+                           int dstRows) {
+    thread_local PlaneScratch scratch[kPlaneScratches];
+    thread_local unsigned uses = 0;
+    ++uses;
+    const double fromX = source.x - std::floor(source.x);
+    const double fromY = source.y - std::floor(source.y);
+    const double key[6] = {fromX,
+                           fromY,
+                           source.width,
+                           source.rows,
+                           static_cast<double>(dstWidth),
+                           static_cast<double>(dstRows)};
+    PlaneScratch* pick = &scratch[0];
+    for (PlaneScratch& s : scratch) {
+        if (std::equal(key, key + 6, s.key) && s.srcWidth == srcWidth && s.srcRows == srcRows) {
+            s.lastUse = uses;
+            return s;
+        }
+        if (s.lastUse < pick->lastUse) {
+            pick = &s;
+        }
+    }
+    RegionTaps(fromX, source.width, srcWidth, dstWidth, pick->columns);
+    RegionTaps(fromY, source.rows, srcRows, dstRows, pick->rows);
+    std::copy(key, key + 6, pick->key);
+    pick->srcWidth = srcWidth;
+    pick->srcRows = srcRows;
+    pick->weight4.assign(static_cast<std::size_t>(dstWidth) * kPlaneTaps, 0.0f);
+    if (pick->columns.taps <= kPlaneTaps) {
+        for (int i = 0; i < dstWidth; ++i) {
+            std::copy_n(pick->columns.Weights(i), pick->columns.taps,
+                        &pick->weight4[static_cast<std::size_t>(i) * kPlaneTaps]);
+        }
+    }
+    // The spare levels stay zero: the last destinations read past the row with zero weight.
+    pick->row.assign(static_cast<std::size_t>(srcWidth) + kPlaneTaps, 0.0f);
+    pick->across.resize(static_cast<std::size_t>(dstWidth));
+    pick->lastUse = uses;
+    return *pick;
+}
+
+TAVORIN_WIDE_VECTORS void ExpandRow(const std::uint8_t* __restrict in, float w,
+                                    float* __restrict out, std::size_t count) {
+    for (std::size_t j = 0; j < count; ++j) {
+        out[j] = in[j] * w;
+    }
+}
+
+TAVORIN_WIDE_VECTORS void AddRow(const std::uint8_t* __restrict in, float w, float* __restrict out,
+                                 std::size_t count) {
+    for (std::size_t j = 0; j < count; ++j) {
+        out[j] += in[j] * w;
+    }
+}
+
+// Across a row, each destination level is the dot product of four source levels from its first
+// tap on with its four weights (fewer taps weigh zero beyond their count). Four destinations are
+// summed together: their products are added pairwise across lanes, so that every step is a
+// plain vector operation.
+using Floats4 = float __attribute__((vector_size(16)));
+using Lanes4 = int __attribute__((vector_size(16)));
+
+Floats4 Load4(const float* p) {
+    Floats4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+TAVORIN_WIDE_VECTORS void ResamplePlaneRow(const float* __restrict in, const int* __restrict first,
+                                           const float* __restrict weight4, float* __restrict out,
+                                           int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Floats4 a = Load4(in + first[i]) * Load4(weight4 + kPlaneTaps * i);
+        const Floats4 b = Load4(in + first[i + 1]) * Load4(weight4 + kPlaneTaps * (i + 1));
+        const Floats4 c = Load4(in + first[i + 2]) * Load4(weight4 + kPlaneTaps * (i + 2));
+        const Floats4 d = Load4(in + first[i + 3]) * Load4(weight4 + kPlaneTaps * (i + 3));
+        const Floats4 ab = __builtin_shuffle(a, b, Lanes4{0, 4, 1, 5}) +
+                           __builtin_shuffle(a, b, Lanes4{2, 6, 3, 7});
+        const Floats4 cd = __builtin_shuffle(c, d, Lanes4{0, 4, 1, 5}) +
+                           __builtin_shuffle(c, d, Lanes4{2, 6, 3, 7});
+        const Floats4 sum = __builtin_shuffle(ab, cd, Lanes4{0, 1, 4, 5}) +
+                            __builtin_shuffle(ab, cd, Lanes4{2, 3, 6, 7});
+        std::memcpy(out + i, &sum, sizeof sum);
+    }
+    for (; i < count; ++i) {
+        const Floats4 v = Load4(in + first[i]) * Load4(weight4 + kPlaneTaps * i);
+        out[i] = v[0] + v[1] + v[2] + v[3];
+    }
+}
+
+TAVORIN_WIDE_VECTORS void PlaneLevels(const float* __restrict in, std::uint8_t* __restrict out,
+                                      int count) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = Level(in[i]);
+    }
+}
+
+// Strong shrinks (more than four taps) one destination at a time.
+TAVORIN_WIDE_VECTORS void ResamplePlaneRowAnyTaps(const float* __restrict in,
+                                                  const AxisTaps& columns,
+                                                  std::uint8_t* __restrict out, int count) {
+    for (int i = 0; i < count; ++i) {
+        const float* p = in + columns.first[static_cast<std::size_t>(i)];
+        const float* w = columns.Weights(i);
+        float sum = 0.0f;
+        for (int k = 0; k < columns.taps; ++k) {
+            sum += p[k] * w[k];
+        }
+        out[i] = Level(sum);
+    }
+}
+
 } // namespace
+
+void StretchPlane(const PlaneRegion& source, std::uint8_t* out, std::size_t outStride, int width,
+                  int rows) {
+    if (source.width <= 0 || source.rows <= 0 || width <= 0 || rows <= 0) {
+        return;
+    }
+    // The whole samples the region touches.
+    const int x0 = static_cast<int>(std::floor(source.x));
+    const int y0 = static_cast<int>(std::floor(source.y));
+    const int srcWidth =
+        std::min(source.planeWidth, static_cast<int>(std::ceil(source.x + source.width))) - x0;
+    const int srcRows =
+        std::min(source.planeHeight, static_cast<int>(std::ceil(source.y + source.rows))) - y0;
+    if (x0 < 0 || y0 < 0 || srcWidth <= 0 || srcRows <= 0) {
+        return;
+    }
+    PlaneScratch& s = PlaneBuffers(source, srcWidth, srcRows, width, rows);
+    const std::size_t count = static_cast<std::size_t>(srcWidth);
+    for (int y = 0; y < rows; ++y) {
+        const int first = s.rows.first[static_cast<std::size_t>(y)];
+        const float* w = s.rows.Weights(y);
+        auto sourceRow = [&](int k) {
+            return source.levels + source.stride * static_cast<std::size_t>(y0 + first + k) +
+                   static_cast<std::size_t>(x0);
+        };
+        ExpandRow(sourceRow(0), w[0], s.row.data(), count);
+        for (int k = 1; k < s.rows.taps; ++k) {
+            if (w[k] != 0.0f) {
+                AddRow(sourceRow(k), w[k], s.row.data(), count);
+            }
+        }
+        std::uint8_t* to = out + outStride * static_cast<std::size_t>(y);
+        if (s.columns.taps <= kPlaneTaps) {
+            ResamplePlaneRow(s.row.data(), s.columns.first.data(), s.weight4.data(),
+                             s.across.data(), width);
+            PlaneLevels(s.across.data(), to, width);
+        } else {
+            ResamplePlaneRowAnyTaps(s.row.data(), s.columns, to, width);
+        }
+    }
+}
 
 void StretchPicture(const PictureRegion& source, const PixelTarget& target, const CRect& dest,
                     const CRect& visible) {

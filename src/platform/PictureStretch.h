@@ -28,6 +28,25 @@ struct PixelTarget {
     std::size_t stride = 0;          // pixels per row
 };
 
+// One plane of levels (a picture's luminance or one of its chroma planes), rows top-down.
+struct PlaneRegion {
+    const std::uint8_t* levels = nullptr;
+    std::size_t stride = 0; // bytes per row
+    int planeWidth = 0;
+    int planeHeight = 0;
+    // The region, in samples from the plane's upper-left corner. It may start and end inside a
+    // sample: a chroma plane covers two luminance samples with each of its own.
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double rows = 0;
+};
+
+// Resamples the region onto width x rows levels at `out` (rows of `outStride` bytes) with the
+// same filter as StretchPicture. The caller keeps the region inside the plane.
+void StretchPlane(const PlaneRegion& source, std::uint8_t* out, std::size_t outStride, int width,
+                  int rows);
+
 // Maps the whole region onto `dest` and writes only the pixels of it that lie in `visible`.
 // The caller keeps the region inside the picture and `visible` inside both `dest` and the
 // target.

@@ -9,9 +9,14 @@ namespace platform {
 
 namespace {
 
+// Pane pixels of stretches forgotten, kept for the next ones: a pane is a few hundred
+// kilobytes, which the allocator would otherwise map, fault in and zero for every picture.
+constexpr std::size_t kSparePixelBuffers = 8;
+
 struct Store {
     std::mutex lock;
-    std::unordered_map<const void*, std::shared_ptr<const PreparedStretch>> byBits;
+    std::unordered_map<const void*, std::shared_ptr<PreparedStretch>> byBits;
+    std::vector<std::vector<std::uint32_t>> spare;
 };
 
 Store& Prepared() {
@@ -65,7 +70,25 @@ bool DibRegion(const BITMAPINFOHEADER* pbih, const void* pBits, std::size_t cbBi
     return true;
 }
 
-void StorePreparedStretch(std::shared_ptr<const PreparedStretch> prepared) {
+std::shared_ptr<PreparedStretch> NewPreparedStretch(CSize size) {
+    auto prepared = std::make_shared<PreparedStretch>();
+    const std::size_t count = static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy);
+    {
+        Store& store = Prepared();
+        const std::lock_guard<std::mutex> hold(store.lock);
+        const auto same = std::find_if(store.spare.begin(), store.spare.end(),
+                                       [count](const auto& v) { return v.size() == count; });
+        if (same != store.spare.end()) {
+            prepared->pixels = std::move(*same);
+            store.spare.erase(same);
+        }
+    }
+    prepared->size = size;
+    prepared->pixels.resize(count);
+    return prepared;
+}
+
+void StorePreparedStretch(std::shared_ptr<PreparedStretch> prepared) {
     Store& store = Prepared();
     const std::lock_guard<std::mutex> hold(store.lock);
     store.byBits[prepared->bits] = std::move(prepared);
@@ -82,14 +105,27 @@ void ForgetPreparedStretch(const void* bits) {
     if (bits == nullptr) {
         return;
     }
-    // Released outside the lock: the pixels of a large pane take a moment to free.
-    std::shared_ptr<const PreparedStretch> released;
     Store& store = Prepared();
     const std::lock_guard<std::mutex> hold(store.lock);
     const auto found = store.byBits.find(bits);
-    if (found != store.byBits.end()) {
-        released = std::move(found->second);
-        store.byBits.erase(found);
+    if (found == store.byBits.end()) {
+        return;
+    }
+    // Pixels a drawing still holds go with the drawing's reference; these stay ours.
+    if (found->second.use_count() == 1 && store.spare.size() < kSparePixelBuffers) {
+        store.spare.push_back(std::move(found->second->pixels));
+    }
+    store.byBits.erase(found);
+}
+
+void MakePendingBits(const void* bits) {
+    Store& store = Prepared();
+    const std::lock_guard<std::mutex> hold(store.lock);
+    const auto found = store.byBits.find(bits);
+    if (found != store.byBits.end() && found->second->pendingBits != nullptr) {
+        PreparedStretch& prepared = *found->second;
+        YuvToDib(prepared.planes, prepared.pendingBits, prepared.pendingStride);
+        prepared.pendingBits = nullptr;
     }
 }
 

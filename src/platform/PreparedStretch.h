@@ -7,6 +7,7 @@
 
 #include "platform/PictureStretch.h"
 #include "platform/Types.h"
+#include "platform/YuvPicture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,11 @@ struct PreparedStretch {
     CRect source;                      // the region of the picture stretched
     CSize size;                        // the destination it was stretched to
     std::vector<std::uint32_t> pixels; // size.cx x size.cy, 0xAARRGGBB, top row first
+    // A picture stretched from its planes leaves its bitmap to be made from them when a
+    // drawing needs it; null once it is made, or when it never was pending.
+    std::uint8_t* pendingBits = nullptr;
+    std::size_t pendingStride = 0;
+    YuvView planes;
 
     bool Matches(const BITMAPINFOHEADER& bih, const void* pBits, const CRect& src,
                  const CSize& dest) const {
@@ -37,9 +43,13 @@ struct PreparedStretch {
 bool DibRegion(const BITMAPINFOHEADER* pbih, const void* pBits, std::size_t cbBits, int xSrc,
                int ySrc, int dxSrc, int dySrc, PictureRegion& region);
 
-void StorePreparedStretch(std::shared_ptr<const PreparedStretch> prepared);
+// A stretch to fill, its pixels sized for `size` (their levels are left as they come).
+std::shared_ptr<PreparedStretch> NewPreparedStretch(CSize size);
+void StorePreparedStretch(std::shared_ptr<PreparedStretch> prepared);
 // What was prepared from these bits, or null.
 std::shared_ptr<const PreparedStretch> FindPreparedStretch(const void* bits);
 void ForgetPreparedStretch(const void* bits);
+// Makes the bitmap at `bits` from its planes if it is still pending.
+void MakePendingBits(const void* bits);
 
 } // namespace platform

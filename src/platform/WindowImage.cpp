@@ -14,7 +14,8 @@ BOOL SaveWindowImage(CWnd* pWnd, const std::string& path) {
         return FALSE;
     }
     MessageLoop::Instance().ProcessPending();
-    return platform::WidgetOf(pWnd)->grab().save(QString::fromStdString(path), "PNG") ? TRUE : FALSE;
+    return platform::WidgetOf(pWnd)->grab().save(QString::fromStdString(path), "PNG") ? TRUE
+                                                                                      : FALSE;
 }
 
 } // namespace platform

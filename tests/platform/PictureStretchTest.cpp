@@ -1,7 +1,8 @@
 // The pane stretch against a plain reference of the same filter (area average where an axis
 // shrinks, linear interpolation between pixel centres where it grows), computed in doubles:
 // odd shapes that exercise the edges of the tap tables, both pixel sizes, both row orders, a
-// region inside a larger picture and a partly visible destination.
+// region inside a larger picture and a partly visible destination. The same for the stretch of
+// one plane of levels.
 #include "platform/PictureStretch.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,16 @@ using platform::PixelTarget;
 
 constexpr std::uint32_t kUntouched = 0x12345678u;
 
-// For each destination index, the source indexes it reads and their weights.
-std::vector<std::vector<std::pair<int, double>>> ReferenceTaps(int srcLen, int dstLen) {
+// For each destination index, the source indexes it reads and their weights, for a region
+// that starts `from` samples into a source `srcLen` samples long and covers `length` of them.
+std::vector<std::vector<std::pair<int, double>>> ReferenceTaps(double from, double length,
+                                                               int srcLen, int dstLen) {
     std::vector<std::vector<std::pair<int, double>>> taps(static_cast<std::size_t>(dstLen));
-    const double scale = static_cast<double>(srcLen) / dstLen;
+    const double scale = length / dstLen;
     for (int i = 0; i < dstLen; ++i) {
         auto& t = taps[static_cast<std::size_t>(i)];
-        if (dstLen < srcLen) {
-            const double begin = i * scale;
+        if (scale > 1.0) {
+            const double begin = from + i * scale;
             const double end = begin + scale;
             for (int j = static_cast<int>(begin); j < srcLen && j < end; ++j) {
                 const double share =
@@ -36,11 +39,14 @@ std::vector<std::vector<std::pair<int, double>>> ReferenceTaps(int srcLen, int d
                 }
             }
         } else {
-            const double centre = (i + 0.5) * scale - 0.5;
-            if (centre <= 0) {
-                t.emplace_back(0, 1.0);
-            } else if (centre >= srcLen - 1) {
-                t.emplace_back(srcLen - 1, 1.0);
+            // Beyond the centres of the samples the region touches, its edge samples repeat.
+            const double centre = from + (i + 0.5) * scale - 0.5;
+            const int lo = static_cast<int>(std::floor(from));
+            const int hi = std::min(srcLen, static_cast<int>(std::ceil(from + length))) - 1;
+            if (centre <= lo) {
+                t.emplace_back(lo, 1.0);
+            } else if (centre >= hi) {
+                t.emplace_back(hi, 1.0);
             } else {
                 const int j = static_cast<int>(centre);
                 t.emplace_back(j, 1.0 - (centre - j));
@@ -107,8 +113,8 @@ TEST_P(PictureStretchTest, MatchesTheReferenceFilterWithinOneLevel) {
     platform::StretchPicture(
         region, PixelTarget{surface.data(), static_cast<std::size_t>(surfaceWidth)}, dest, visible);
 
-    const auto columns = ReferenceTaps(c.width, c.destWidth);
-    const auto rows = ReferenceTaps(c.rows, c.destHeight);
+    const auto columns = ReferenceTaps(0, c.width, c.width, c.destWidth);
+    const auto rows = ReferenceTaps(0, c.rows, c.rows, c.destHeight);
     auto level = [&](int sx, int sy, int channel) {
         const int picRow = c.y + sy;
         const int stored = c.bottomUp ? c.pictureHeight - 1 - picRow : picRow;
@@ -158,5 +164,71 @@ INSTANTIATE_TEST_SUITE_P(
                     CRect(3, 1, 31, 15)},
         StretchCase{"LastColumnOfThreeBytePicture", 16, 8, 3, true, 13, 0, 3, 8, 8, 8, {}}),
     CaseName);
+
+struct PlaneCase {
+    const char* name;
+    int planeWidth;
+    int planeHeight;
+    double x, y, width, rows; // the region
+    int destWidth, destHeight;
+};
+
+std::string PlaneCaseName(const testing::TestParamInfo<PlaneCase>& info) {
+    return info.param.name;
+}
+
+class PlaneStretchTest : public testing::TestWithParam<PlaneCase> {};
+
+TEST_P(PlaneStretchTest, MatchesTheReferenceFilterWithinOneLevel) {
+    const PlaneCase& c = GetParam();
+    std::vector<std::uint8_t> plane(static_cast<std::size_t>(c.planeWidth) *
+                                    static_cast<std::size_t>(c.planeHeight));
+    unsigned state = 88172645u;
+    for (std::uint8_t& b : plane) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        b = static_cast<std::uint8_t>(state >> 24);
+    }
+    // One spare column after each destination row must stay untouched.
+    const std::size_t outStride = static_cast<std::size_t>(c.destWidth) + 1;
+    std::vector<std::uint8_t> out(outStride * static_cast<std::size_t>(c.destHeight), 0x5A);
+    platform::StretchPlane(
+        platform::PlaneRegion{plane.data(), static_cast<std::size_t>(c.planeWidth), c.planeWidth,
+                              c.planeHeight, c.x, c.y, c.width, c.rows},
+        out.data(), outStride, c.destWidth, c.destHeight);
+
+    const auto columns = ReferenceTaps(c.x, c.width, c.planeWidth, c.destWidth);
+    const auto rows = ReferenceTaps(c.y, c.rows, c.planeHeight, c.destHeight);
+    int worst = 0;
+    for (int y = 0; y < c.destHeight; ++y) {
+        for (int x = 0; x < c.destWidth; ++x) {
+            double expected = 0;
+            for (const auto& [sy, wy] : rows[static_cast<std::size_t>(y)]) {
+                for (const auto& [sx, wx] : columns[static_cast<std::size_t>(x)]) {
+                    expected += wy * wx *
+                                plane[static_cast<std::size_t>(sy) * c.planeWidth +
+                                      static_cast<std::size_t>(sx)];
+                }
+            }
+            const int actual = out[static_cast<std::size_t>(y) * outStride + x];
+            worst = std::max(worst, std::abs(actual - static_cast<int>(std::lround(expected))));
+        }
+        EXPECT_EQ(out[static_cast<std::size_t>(y) * outStride + c.destWidth], 0x5A);
+    }
+    EXPECT_LE(worst, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PlaneStretchTest,
+    testing::Values(PlaneCase{"LuminanceIntoQuadPane", 704, 240, 9, 8, 695, 231, 298, 225},
+                    PlaneCase{"ChromaIntoQuadPane", 352, 120, 4.5, 4, 347.5, 115.5, 149, 113},
+                    PlaneCase{"ChromaOfAnOddFieldIntoArchiveCell", 352, 120, 4.5, 4.5, 347.5, 115.5,
+                              182, 138},
+                    PlaneCase{"LuminanceIntoArchiveCell", 704, 240, 9, 9, 695, 231, 363, 275},
+                    PlaneCase{"StrongShrink", 70, 50, 3, 1, 64, 48, 7, 5},
+                    PlaneCase{"OneSampleGrown", 1, 1, 0, 0, 1, 1, 5, 3},
+                    PlaneCase{"SameSizeOddWidth", 7, 4, 0, 0, 7, 4, 7, 4}),
+    PlaneCaseName);
 
 } // namespace
