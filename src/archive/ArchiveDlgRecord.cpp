@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -111,11 +112,32 @@ void CArchiveDlg::CaptureFrame() {
     if (!dc.IsValid() || bitmap == nullptr || !memDC.CreateCompatibleDC(&dc)) {
         return;
     }
+    // The capture worker keeps the frame before; only what was drawn since is copied here.
+    const CRect area(0, 0, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight);
+    std::vector<CRect> drawn;
+    for (const CRect& rect : TakeDrawnRects()) {
+        CRect inside = rect;
+        inside.OffsetRect(-kCaptureLeft, -kCaptureTop);
+        inside = inside.Intersect(area);
+        if (!inside.IsRectEmpty()) {
+            drawn.push_back(inside);
+        }
+    }
+    const bool whole = m_recorder.WantsWholePicture() != FALSE;
+    if (whole) {
+        drawn.assign(1, area);
+    }
     CBitmap* old = memDC.SelectObject(bitmap.get());
-    memDC.BitBlt(0, 0, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight, &dc, kCaptureLeft,
-                 kCaptureTop, SRCCOPY);
+    for (const CRect& rect : drawn) {
+        memDC.BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), &dc,
+                     kCaptureLeft + rect.left, kCaptureTop + rect.top, SRCCOPY);
+    }
     memDC.SelectObject(old);
-    m_recorder.QueueFrame(std::move(bitmap));
+    if (whole) {
+        m_recorder.QueueFrame(std::move(bitmap));
+    } else {
+        m_recorder.QueueDrawn(std::move(bitmap), std::move(drawn));
+    }
 }
 
 void CArchiveDlg::StartSaveWorker() {

@@ -99,6 +99,7 @@ void CAviRecorder::StartCapture() {
     {
         const std::lock_guard<std::mutex> hold(m_lock);
         m_bCapturing = true;
+        m_bWantWhole = true;
         if (m_bWorkerRunning) {
             return; // the worker of the last recording has not ended and serves this one
         }
@@ -127,20 +128,40 @@ std::unique_ptr<CBitmap> CAviRecorder::TakePicture() {
     return bitmap;
 }
 
+BOOL CAviRecorder::WantsWholePicture() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_bWantWhole ? TRUE : FALSE;
+}
+
 BOOL CAviRecorder::QueueFrame(std::unique_ptr<CBitmap> bitmap) {
-    const std::uint64_t bytes = PictureBytes(*bitmap);
+    return QueuePicture(Picture{0, 0, std::move(bitmap), true, {}});
+}
+
+BOOL CAviRecorder::QueueDrawn(std::unique_ptr<CBitmap> bitmap, std::vector<CRect> drawn) {
+    return QueuePicture(Picture{0, 0, std::move(bitmap), false, std::move(drawn)});
+}
+
+BOOL CAviRecorder::QueuePicture(Picture picture) {
+    const std::uint64_t bytes = PictureBytes(*picture.bitmap);
     {
         const std::lock_guard<std::mutex> hold(m_lock);
         if (!m_bCapturing) {
             return FALSE;
         }
         if (HasRoom(bytes)) {
-            m_queue.push_back(Picture{++m_nQueued, bytes, std::move(bitmap)});
+            if (picture.whole) {
+                m_bWantWhole = false;
+            }
+            picture.serial = ++m_nQueued;
+            picture.bytes = bytes;
+            m_queue.push_back(std::move(picture));
             m_queuedBytes += bytes;
             NotePeak();
             m_signal.notify_all();
             return TRUE;
         }
+        // What this picture drew is lost to the frames after it.
+        m_bWantWhole = true;
         CountLost(1);
     }
     Note(kNoteFrameRefused);
@@ -201,6 +222,8 @@ void CAviRecorder::CaptureThreadProc() {
             // The blocks kept for the next frames go; they are freed outside the lock.
             std::vector<FrameBlock> spareBlocks = std::move(m_spareBlocks);
             m_spareBlocks.clear();
+            const FrameBlock lastFrame = std::move(m_frame);
+            m_frameBytes = 0;
             m_signal.notify_all();
             hold.unlock();
             return;
@@ -210,7 +233,7 @@ void CAviRecorder::CaptureThreadProc() {
         // Counted until stored, so the bound holds while it is packed.
         m_bPacking = true;
         hold.unlock();
-        StoreFrame(*picture.bitmap);
+        StoreFrame(picture);
         hold.lock();
         if (m_spare.size() < kSparePictures &&
             picture.bitmap->GetSize() == CSize(kFrameWidth, kFrameHeight)) {
@@ -257,7 +280,26 @@ CAviRecorder::FrameBlock CAviRecorder::MakeDib(const CBitmap& bitmap, WORD bitCo
     return block;
 }
 
-void CAviRecorder::StoreFrame(const CBitmap& bitmap) {
+bool CAviRecorder::BuildFrame(const Picture& picture) {
+    const CBitmap& bitmap = *picture.bitmap;
+    if (picture.whole) {
+        m_frame = MakeDib(bitmap, 24, &m_frameBytes, std::move(m_frame));
+        return m_frame != nullptr;
+    }
+    if (m_frame == nullptr) {
+        return false;
+    }
+    const BITMAPINFOHEADER& bih = HeaderOf(m_frame);
+    BYTE* rows = m_frame.get() + kHeaderBytes + ColourTableBytes(bih);
+    for (const CRect& rect : picture.drawn) {
+        if (!PackDIBRect(bitmap, rect, rows, bih)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CAviRecorder::StoreFrame(const Picture& picture) {
     const std::uint64_t perFrameFile = FileBytesPerFrame();
     FrameBlock spare;
     {
@@ -265,10 +307,26 @@ void CAviRecorder::StoreFrame(const CBitmap& bitmap) {
         spare = TakeSpareBlock();
     }
     std::size_t blockBytes = 0;
-    FrameBlock block = MakeDib(bitmap, 24, &blockBytes, std::move(spare));
+    FrameBlock block;
+    if (BuildFrame(picture)) {
+        blockBytes = m_frameBytes;
+        block = spare != nullptr && BlockBytes(spare) == blockBytes
+                    ? std::move(spare)
+                    : FrameBlock(new (std::nothrow) BYTE[blockBytes]);
+        if (block != nullptr) {
+            std::memcpy(block.get(), m_frame.get(), blockBytes);
+        }
+    } else {
+        // Nothing to build the next pictures on until a whole one comes.
+        m_frame.reset();
+        m_frameBytes = 0;
+    }
     bool refused = false;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
+        if (m_frame == nullptr) {
+            m_bWantWhole = true;
+        }
         int& count = m_saveRock ? m_nlFrameCnt2 : m_nlFrameCnt;
         // One file must be able to hold the list: its 32-bit sizes end at 4 GB.
         const bool fits = (static_cast<std::uint64_t>(count) + 1) * perFrameFile +

@@ -59,9 +59,15 @@ public:
     // A bitmap of the frame size to capture into: one the capture worker is done with when
     // there is one, so that capturing allocates nothing; null when memory is short.
     std::unique_ptr<CBitmap> TakePicture();
+    // TRUE when the next picture handed over must hold the whole frame: the capture worker has
+    // no frame of this recording to build on, or a picture was dropped since.
+    BOOL WantsWholePicture() const;
     // Hands a picture of the window to the capture worker. FALSE when no capture worker runs
     // or the memory bound leaves no room (the picture is dropped and counted).
     BOOL QueueFrame(std::unique_ptr<CBitmap> bitmap);
+    // The same for a picture of which only `drawn` holds new pixels: the frame is the one
+    // before with those rectangles taken from this picture.
+    BOOL QueueDrawn(std::unique_ptr<CBitmap> bitmap, std::vector<CRect> drawn);
     // The capture worker stores what it was handed, then ends.
     void StopCapture();
     // Starts a save worker for the frames collected so far, to be written into folder/name,
@@ -87,6 +93,13 @@ public:
                               FrameBlock reuse = nullptr);
 
 private:
+    struct Picture {
+        std::uint64_t serial = 0;
+        std::uint64_t bytes = 0;
+        std::unique_ptr<CBitmap> bitmap;
+        bool whole = true;
+        std::vector<CRect> drawn; // when not whole: the rectangles that are new
+    };
     struct SaveJob {
         std::uint64_t ticket = 0;
         std::string folder;
@@ -95,9 +108,12 @@ private:
         bool done = false;
     };
 
+    BOOL QueuePicture(Picture picture);
     void CaptureThreadProc();
     void SaveThreadProc(SaveJob* job);
-    void StoreFrame(const CBitmap& bitmap);
+    void StoreFrame(const Picture& picture);
+    // Capture worker: the frame built last with this picture on it; false when there is none.
+    bool BuildFrame(const Picture& picture);
     // Bitmaps for the first captures, made off the user-interface thread.
     void PrepareSparePictures();
     // Under m_lock: a written frame's block for the next frame, when there is one.
@@ -125,11 +141,6 @@ private:
     int m_nlFrameCnt2 = 0;
     BOOL m_saveRock = FALSE;
     FrameList* m_pSaveList = nullptr;
-    struct Picture {
-        std::uint64_t serial = 0;
-        std::uint64_t bytes = 0;
-        std::unique_ptr<CBitmap> bitmap;
-    };
     std::deque<Picture> m_queue;                   // pictures handed over, not yet stored
     std::vector<std::unique_ptr<CBitmap>> m_spare; // pictures stored, for the next captures
     // Blocks of frames written while capturing, for the next frames: no allocation and no
@@ -145,6 +156,11 @@ private:
     int m_peakHeldFrames = 0;
     std::uint64_t m_memoryLimit = 0;
     long m_lostFrames = 0;
+    bool m_bWantWhole = true;
+
+    // The capture worker's own: the frame built last, the base of the next.
+    FrameBlock m_frame;
+    std::size_t m_frameBytes = 0;
 
     // The capture worker of the running recording, and those told to end.
     bool m_bCapturing = false;

@@ -31,3 +31,24 @@ int GetDIBits(const CBitmap& bitmap, int firstRow, int rows, BYTE* pBits,
     }
     return rows;
 }
+
+BOOL PackDIBRect(const CBitmap& bitmap, const CRect& rect, BYTE* pBits,
+                 const BITMAPINFOHEADER& header) {
+    const auto& surface = bitmap.GetSurface();
+    if (surface == nullptr || pBits == nullptr || header.biBitCount != 24 ||
+        header.biWidth != surface->Width() || header.biHeight != surface->Height()) {
+        return FALSE;
+    }
+    const CRect area = rect.Intersect(CRect(0, 0, header.biWidth, header.biHeight));
+    if (area.IsRectEmpty()) {
+        return TRUE;
+    }
+    const std::size_t rowBytes = DibRowBytes(header.biWidth);
+    const auto left = static_cast<std::size_t>(area.left);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const std::uint8_t* src = surface->image.constScanLine(y) + 4 * left;
+        BYTE* dst = pBits + static_cast<std::size_t>(header.biHeight - 1 - y) * rowBytes + 3 * left;
+        libyuv::ARGBToRGB24(src, 0, dst, 0, area.Width(), 1);
+    }
+    return TRUE;
+}

@@ -11,3 +11,9 @@ class CBitmap;
 // rows copied, 0 when the header does not describe the bitmap.
 int GetDIBits(const CBitmap& bitmap, int firstRow, int rows, BYTE* pBits,
               const BITMAPINFOHEADER& header);
+
+// Packs the pixels of `rect` (top-down bitmap coordinates, clipped to the bitmap) into the
+// rows at pBits laid out as the header says, leaving every other byte as it is. Returns FALSE
+// when the header does not describe the bitmap.
+BOOL PackDIBRect(const CBitmap& bitmap, const CRect& rect, BYTE* pBits,
+                 const BITMAPINFOHEADER& header);

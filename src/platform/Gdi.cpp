@@ -206,6 +206,9 @@ void CDC::MarkDirty(const CRect& rect) {
     if (rect.IsRectEmpty()) {
         return;
     }
+    if (m_pWnd != nullptr && m_surface == m_pWnd->m_store) {
+        m_pWnd->NoteDrawn(rect);
+    }
     if (m_dirtyRect.IsRectEmpty()) {
         m_dirtyRect = rect;
         return;

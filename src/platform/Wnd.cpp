@@ -46,6 +46,7 @@ platform::NativeWidget CWnd::CreateWidget(platform::NativeWidget parent) {
         flags = Qt::Window | Qt::FramelessWindowHint;
     }
     m_store = std::make_shared<platform::Surface>(m_rect.Width(), m_rect.Height(), false);
+    m_drawnRects.assign(1, CRect(0, 0, m_rect.Width(), m_rect.Height()));
     return new platform::WndWidget(this, parent, flags);
 }
 
@@ -204,6 +205,37 @@ void CWnd::ResizeStore(int width, int height) {
         return;
     }
     m_store = std::make_shared<platform::Surface>(width, height, false);
+    m_drawnRects.assign(1, CRect(0, 0, width, height));
+}
+
+void CWnd::NoteDrawn(const CRect& rect) {
+    // Enough for the panes of a picture and their frames; past that one rectangle holds them.
+    constexpr std::size_t kMaxDrawnRects = 16;
+    for (CRect& drawn : m_drawnRects) {
+        if (drawn.Intersect(rect) == rect) {
+            return;
+        }
+        if (rect.Intersect(drawn) == drawn) {
+            drawn = rect;
+            return;
+        }
+    }
+    if (m_drawnRects.size() < kMaxDrawnRects) {
+        m_drawnRects.push_back(rect);
+        return;
+    }
+    CRect all = rect;
+    for (const CRect& drawn : m_drawnRects) {
+        all = CRect(std::min(all.left, drawn.left), std::min(all.top, drawn.top),
+                    std::max(all.right, drawn.right), std::max(all.bottom, drawn.bottom));
+    }
+    m_drawnRects.assign(1, all);
+}
+
+std::vector<CRect> CWnd::TakeDrawnRects() {
+    std::vector<CRect> drawn;
+    drawn.swap(m_drawnRects);
+    return drawn;
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {

@@ -111,6 +111,9 @@ public:
     void RunPendingPaint();
     // Called by device contexts: a drawn area goes to the screen at the next frame.
     void PresentRect(const CRect& rect);
+    // The areas of the backing store drawn since the last call (a new store counts as drawn
+    // whole); a capture that keeps its own copy of the window takes only these.
+    std::vector<CRect> TakeDrawnRects();
 
     // Background the default erase fills with.
     void SetBackgroundColor(COLORREF color) { m_background = color; }
@@ -162,6 +165,7 @@ private:
     friend class CDC;
     friend class CPaintDC;
     void ResizeStore(int width, int height);
+    void NoteDrawn(const CRect& rect);
 
     bool m_created = false;
     bool m_enabled = true;
@@ -179,5 +183,6 @@ private:
     COLORREF m_background = RGB(0, 0, 0);
     std::vector<CWnd*> m_children;
     std::shared_ptr<platform::Surface> m_store;
+    std::vector<CRect> m_drawnRects; // since TakeDrawnRects; merged into one when too many
     std::unique_ptr<platform::NativeWidget> m_native; // the toolkit widget, once created
 };

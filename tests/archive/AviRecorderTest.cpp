@@ -1,5 +1,6 @@
 #include "archive/AviRecorder.h"
 
+#include "platform/DibBits.h"
 #include "support/AviReader.h"
 #include "support/FfmpegProbe.h"
 
@@ -265,3 +266,75 @@ TEST_F(AviRecorderTest, AFolderThatTakesNoFileLosesTheSegmentAndSaysSo) {
 }
 
 } // namespace
+
+// A picture that carries only the rectangles drawn since the one before makes the frame a
+// whole picture would have made; one dropped by the memory bound asks for a whole one next.
+TEST_F(AviRecorderTest, PicturesCarryingOnlyTheirDrawnAreasMakeWholeFrames) {
+    constexpr int kWidth = 21; // rows with padding
+    constexpr int kHeight = 9;
+    CBitmap shown;
+    ASSERT_TRUE(shown.CreateBitmap(kWidth, kHeight, 32));
+    CDC shownDC;
+    shownDC.CreateCompatibleDC(nullptr);
+    shownDC.SelectObject(&shown);
+    std::mt19937 random(17);
+    const auto colour = [&] { return static_cast<COLORREF>(random() & 0xFFFFFF); };
+    shownDC.FillSolidRect(CRect(0, 0, kWidth, kHeight), colour());
+    BITMAPINFOHEADER bih{};
+    bih.biWidth = kWidth;
+    bih.biHeight = kHeight;
+    bih.biBitCount = 24;
+    std::vector<std::vector<BYTE>> expected;
+    const auto hand = [&](const std::vector<CRect>* drawn) {
+        // Only the drawn areas are copied; the rest of the picture is stale.
+        auto picture = std::make_unique<CBitmap>();
+        picture->CreateBitmap(kWidth, kHeight, 32);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        dc.SelectObject(picture.get());
+        dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), RGB(255, 0, 255));
+        for (const CRect& r :
+             drawn != nullptr ? *drawn : std::vector<CRect>{CRect(0, 0, kWidth, kHeight)}) {
+            dc.BitBlt(r.left, r.top, r.Width(), r.Height(), &shownDC, r.left, r.top, SRCCOPY);
+        }
+        std::vector<BYTE> rows(DibRowBytes(kWidth) * kHeight);
+        GetDIBits(shown, 0, kHeight, rows.data(), bih);
+        expected.push_back(std::move(rows));
+        return drawn != nullptr ? m_recorder.QueueDrawn(std::move(picture), *drawn)
+                                : m_recorder.QueueFrame(std::move(picture));
+    };
+    m_recorder.StartCapture();
+    EXPECT_TRUE(m_recorder.WantsWholePicture());
+    ASSERT_TRUE(hand(nullptr));
+    EXPECT_FALSE(m_recorder.WantsWholePicture());
+    const std::vector<std::vector<CRect>> steps = {
+        {CRect(0, 0, 1, 1)},
+        {},                                                         // nothing drawn since
+        {CRect(3, 2, 9, 7), CRect(15, 0, 21, 9)},                   // apart, last column
+        {CRect(-4, -4, 5, 3), CRect(18, 6, 40, 20)},                // reaching past the edges
+        {CRect(0, 8, 21, 9), CRect(2, 2, 6, 6), CRect(4, 4, 8, 8)}, // overlapping
+    };
+    for (const std::vector<CRect>& drawn : steps) {
+        for (const CRect& r : drawn) {
+            shownDC.FillSolidRect(r, colour());
+        }
+        ASSERT_TRUE(hand(&drawn));
+    }
+    m_recorder.StartSave(m_dir.string(), "drawn.avi");
+    m_recorder.StopCapture();
+    m_recorder.WaitIdle();
+    const std::vector<fs::path> files = AviFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const AviInfo avi = ReadAvi(files[0].string());
+    ASSERT_TRUE(avi.ok) << avi.error;
+    const std::vector<AviSample> samples = avi.Frames();
+    ASSERT_EQ(samples.size(), expected.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(ReadAviSample(files[0].string(), samples[i]), expected[i]) << "frame " << i;
+    }
+
+    m_recorder.SetMemoryLimit(0);
+    m_recorder.StartCapture();
+    EXPECT_FALSE(m_recorder.QueueDrawn(NumberedPicture(0), {CRect(0, 0, 1, 1)}));
+    EXPECT_TRUE(m_recorder.WantsWholePicture());
+}

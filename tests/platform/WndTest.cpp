@@ -61,6 +61,34 @@ TEST(Wnd, ClientContextDrawsIntoTheStoreAtOnce) {
     EXPECT_TRUE(wnd.log.empty());
 }
 
+// What a capture takes: the areas drawn into the store since it last asked, a new store
+// whole, and one rectangle around them all once there are too many to keep apart.
+TEST(Wnd, DrawnAreasAreKeptUntilTaken) {
+    MessageLoop::Instance().UseVirtualTime();
+    PaintProbe wnd;
+    ASSERT_TRUE(wnd.Create(WS_POPUP, CRect(0, 0, 80, 60), nullptr, 0));
+    EXPECT_EQ(wnd.TakeDrawnRects(), (std::vector<CRect>{CRect(0, 0, 80, 60)}));
+    EXPECT_TRUE(wnd.TakeDrawnRects().empty());
+    {
+        CClientDC dc(&wnd);
+        dc.FillSolidRect(CRect(2, 2, 10, 10), kPaintColour);
+        dc.FillSolidRect(CRect(4, 4, 6, 6), kPaintColour); // inside the first
+        dc.SetPixel(70, 50, kPaintColour);
+        dc.FillSolidRect(CRect(60, 40, 90, 70), kPaintColour); // clipped, holds the pixel
+    }
+    EXPECT_EQ(wnd.TakeDrawnRects(),
+              (std::vector<CRect>{CRect(2, 2, 10, 10), CRect(60, 40, 80, 60)}));
+    {
+        CClientDC dc(&wnd);
+        for (int i = 0; i < 17; ++i) {
+            dc.SetPixel(3 * i, i, kPaintColour);
+        }
+    }
+    EXPECT_EQ(wnd.TakeDrawnRects(), (std::vector<CRect>{CRect(0, 0, 49, 17)}));
+    wnd.MoveWindow(0, 0, 40, 30);
+    EXPECT_EQ(wnd.TakeDrawnRects(), (std::vector<CRect>{CRect(0, 0, 40, 30)}));
+}
+
 TEST(Wnd, ChildRoutesItsPositionAndLookupThroughTheParent) {
     CWnd parent;
     CWnd child;
