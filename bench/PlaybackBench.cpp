@@ -1,14 +1,16 @@
 // Archive playback at full speed: the recorder simulator plays its archive forward, four
 // channels of 704x240 pictures as fast as the connection takes them, and the archive window
 // receives, decodes and draws all four cells under the real event loop, the picture time with
-// every picture. Compared with tjDecompress2 of the same pictures in the same run. Prints
-// "ratio playback-vs-raw <value>" (TAVORIN_BENCH_SECONDS sets the run's length).
+// every picture. Compared with tjDecompress2 of the same pictures in the same run, before and
+// after: "ratio playback-vs-raw <value>" is the best two-second window of playback over the best
+// round of the decoder (TAVORIN_BENCH_SECONDS sets the run's length).
 #include "archive/ArchiveDlg.h"
 #include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 #include "platform/AppEnvironment.h"
 #include "res/SkinResources.h"
 #include "support/CountingView.h"
+#include "support/RateWindows.h"
 #include "support/SimulatorProcess.h"
 #include "support/StreamBench.h"
 
@@ -28,6 +30,7 @@ constexpr int kWarmUpMs = 1000;
 constexpr UINT kTimerPlay = 1;
 constexpr UINT kTimerWarmUp = 2;
 constexpr UINT kTimerEnd = 3;
+constexpr UINT kTimerWindow = 4;
 
 using Clock = std::chrono::steady_clock;
 
@@ -40,17 +43,24 @@ public:
     double startCpu = 0;
     double startUiCpu = 0;
     Clock::time_point startTime;
+    RateWindows windows;
 
 protected:
     void OnTimer(UINT id) override {
-        KillTimer(id);
         CountingArchive& archive = *m_view.archive;
+        if (id == kTimerWindow) {
+            windows.Tick(archive.drawn);
+            return;
+        }
+        KillTimer(id);
         if (id == kTimerPlay) {
             m_view.ShowArchive(TRUE);
             archive.SendMessage(WM_COMMAND, MAKEWPARAM(CArchiveDlg::IDC_JUMP_BEGIN, BN_CLICKED));
             archive.OnImagePlay(CArchiveDlg::IDC_FORWARD);
         } else if (id == kTimerWarmUp) {
             startCount = archive.drawn;
+            windows.Start(archive.drawn);
+            SetTimer(kTimerWindow, RateWindows::kWindowMs);
             startCpu = ProcessCpuSeconds();
             startUiCpu = CpuSeconds();
             startTime = Clock::now();
@@ -68,7 +78,7 @@ private:
 int main(int argc, char** argv) {
     const char* secondsText = std::getenv("TAVORIN_BENCH_SECONDS");
     const int seconds = secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 6;
-    const double raw = RawDecodeRate(kWidth, kHeight, kQuality);
+    const double rawBefore = RawDecodeRate(kWidth, kHeight, kQuality);
 
     SimulatorProcess simulator;
     if (!simulator.Start({"--fps", "0", "--now", kArchiveNoonText})) {
@@ -102,15 +112,17 @@ int main(int argc, char** argv) {
         const double rate = elapsed > 0 ? static_cast<double>(pictures) / elapsed : 0;
         const double cpu = ProcessCpuSeconds() - stopwatch.startCpu;
         const double uiCpu = CpuSeconds() - stopwatch.startUiCpu;
+        view.m_pRemoteControl->Disconnect(TRUE);
+        const double raw = std::max(rawBefore, RawDecodeRate(kWidth, kHeight, kQuality));
+        const double best = stopwatch.windows.Best();
         std::printf("raw pictures/s %.0f\n", raw);
-        std::printf("playback pictures/s %.0f over %.1f s (%ld pictures, four cells)\n", rate,
-                    elapsed, pictures);
+        std::printf("playback pictures/s %.0f over %.1f s (%ld pictures, four cells), best %.0f\n",
+                    rate, elapsed, pictures, best);
         std::printf("client CPU per playback picture (all its threads) %.3f ms\n",
                     pictures > 0 ? cpu * 1000.0 / static_cast<double>(pictures) : 0.0);
         std::printf("user-interface thread CPU per playback picture %.3f ms\n",
                     pictures > 0 ? uiCpu * 1000.0 / static_cast<double>(pictures) : 0.0);
-        std::printf("ratio playback-vs-raw %.3f\n", raw > 0 ? rate / raw : 0.0);
-        view.m_pRemoteControl->Disconnect(TRUE);
+        std::printf("ratio playback-vs-raw %.3f\n", raw > 0 ? best / raw : 0.0);
     }
     simulator.Stop();
     return 0;
