@@ -111,8 +111,12 @@ void ForgetPreparedStretch(const void* bits) {
     if (found == store.byBits.end()) {
         return;
     }
-    // Pixels a drawing still holds go with the drawing's reference; these stay ours.
-    if (found->second.use_count() == 1 && store.spare.size() < kSparePixelBuffers) {
+    // Pixels a drawing still holds go with the drawing's reference; these stay ours. The
+    // newest are kept: after a change of layout the old size is no longer asked for.
+    if (found->second.use_count() == 1) {
+        if (store.spare.size() >= kSparePixelBuffers) {
+            store.spare.erase(store.spare.begin());
+        }
         store.spare.push_back(std::move(found->second->pixels));
     }
     store.byBits.erase(found);
