@@ -202,6 +202,15 @@ void CDC::AttachWindow(CWnd* pWnd) {
     m_surface = pWnd != nullptr ? pWnd->m_store : nullptr;
 }
 
+namespace {
+
+CRect Bounds(const CRect& a, const CRect& b) {
+    return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom));
+}
+
+} // namespace
+
 void CDC::MarkDirty(const CRect& rect) {
     if (rect.IsRectEmpty()) {
         return;
@@ -209,21 +218,34 @@ void CDC::MarkDirty(const CRect& rect) {
     if (m_pWnd != nullptr && m_surface == m_pWnd->m_store) {
         m_pWnd->NoteDrawn(rect);
     }
-    if (m_dirtyRect.IsRectEmpty()) {
-        m_dirtyRect = rect;
+    // Areas drawn apart stay apart: a pane and a caption far from it would otherwise send the
+    // whole area between them to the screen. Areas that touch are joined.
+    for (CRect& dirty : m_dirtyRects) {
+        if (rect.left <= dirty.right && dirty.left <= rect.right && rect.top <= dirty.bottom &&
+            dirty.top <= rect.bottom) {
+            dirty = Bounds(dirty, rect);
+            return;
+        }
+    }
+    if (m_dirtyRects.size() < kMostDirtyRects) {
+        m_dirtyRects.push_back(rect);
         return;
     }
-    m_dirtyRect =
-        CRect(std::min(m_dirtyRect.left, rect.left), std::min(m_dirtyRect.top, rect.top),
-              std::max(m_dirtyRect.right, rect.right), std::max(m_dirtyRect.bottom, rect.bottom));
+    CRect all = rect;
+    for (const CRect& dirty : m_dirtyRects) {
+        all = Bounds(all, dirty);
+    }
+    m_dirtyRects.assign(1, all);
 }
 
 // Only what was drawn goes to the screen at the next frame.
 void CDC::Present() {
-    if (!m_dirtyRect.IsRectEmpty() && m_pWnd != nullptr) {
-        m_pWnd->PresentRect(m_dirtyRect);
+    if (m_pWnd != nullptr) {
+        for (const CRect& dirty : m_dirtyRects) {
+            m_pWnd->PresentRect(dirty);
+        }
     }
-    m_dirtyRect.SetRectEmpty();
+    m_dirtyRects.clear();
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CWnd;
 
@@ -173,7 +174,8 @@ private:
     COLORREF m_textColor = RGB(0, 0, 0);
     COLORREF m_bkColor = RGB(255, 255, 255);
     int m_bkMode = OPAQUE;
-    CRect m_dirtyRect; // drawn since the last presentation
+    static constexpr std::size_t kMostDirtyRects = 4; // beyond that, one rectangle holds them
+    std::vector<CRect> m_dirtyRects;                  // drawn since the last presentation
 };
 
 // A context on a window's client area outside painting: what it draws reaches the screen at
