@@ -4,6 +4,7 @@
 #include "platform/PreparedStretch.h"
 #include "platform/Resources.h"
 #include "platform/Surface.h"
+#include "platform/TextStamp.h"
 #include "platform/Wnd.h"
 
 #include <QFontDatabase>
@@ -468,18 +469,10 @@ int CDC::DrawText(const std::string& text, CRect* pRect, UINT format) {
         pRect->bottom = pRect->top + needed.height();
         return needed.height();
     }
-    QPainter painter(&m_surface->image);
-    painter.setFont(font);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    if ((format & DT_NOCLIP) == 0) {
-        painter.setClipRect(box);
-    }
-    const QRect drawn = painter.boundingRect(box, flags, qtext);
-    if (m_bkMode == OPAQUE) {
-        painter.fillRect(drawn, QColor::fromRgb(ToPixel(m_bkColor)));
-    }
-    painter.setPen(QColor::fromRgb(ToPixel(m_textColor)));
-    painter.drawText(box, flags, qtext);
+    const QRect drawn = platform::DrawTextStamp(
+        m_surface->image, box, flags, qtext, font, ToPixel(m_textColor),
+        m_bkMode == OPAQUE ? std::optional<QRgb>(ToPixel(m_bkColor)) : std::nullopt,
+        (format & DT_NOCLIP) == 0);
     const QRect touched = drawn.united(box);
     MarkDirty(CRect(touched.left(), touched.top(), touched.right() + 1, touched.bottom() + 1));
     return drawn.height();

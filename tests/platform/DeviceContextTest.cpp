@@ -190,3 +190,70 @@ TEST(DeviceContext, StretchClipsASourceRectangleBeyondThePicture) {
 }
 
 } // namespace
+
+namespace {
+
+// Every pixel of a canvas, for comparing two drawings.
+std::vector<COLORREF> Pixels(Canvas& canvas, int w, int h) {
+    std::vector<COLORREF> out;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            out.push_back(canvas.dc.GetPixel(x, y));
+        }
+    }
+    return out;
+}
+
+// A background with detail, so that a text laid over it shows what it leaves alone.
+void Stripes(Canvas& canvas, int w, int h) {
+    for (int x = 0; x < w; x += 3) {
+        canvas.dc.FillSolidRect(CRect(x, 0, x + 1, h), kRed);
+    }
+}
+
+} // namespace
+
+// A caption drawn again is copied from the first drawing: the copy must look exactly as the
+// text drawn anew would, wherever it goes, and a caption that differs in anything must not reuse
+// another's pixels.
+TEST(DeviceContext, TextDrawnAgainLooksTheSame) {
+    struct Case {
+        const char* text;
+        COLORREF ink;
+        int mode;
+        UINT format;
+        CRect box;
+    };
+    const std::vector<Case> cases = {
+        {"2026-12-10 11-58-37", kRed, OPAQUE, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+         CRect(10, 5, 160, 25)},
+        {"2026-12-10 11-58-37", kRed, OPAQUE, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+         CRect(30, 12, 180, 32)}, // the same caption elsewhere
+        {"2026-12-10 11-58-38", kRed, OPAQUE, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+         CRect(30, 12, 180, 32)}, // one character changed
+        {"2026-12-10 11-58-38", kWhite, TRANSPARENT, DT_LEFT | DT_SINGLELINE,
+         CRect(30, 12, 180, 32)},
+        {"2026-12-10 11-58-38", kWhite, TRANSPARENT, DT_LEFT | DT_SINGLELINE,
+         CRect(30, 12, 60, 20)}, // cut at a small box
+    };
+    constexpr int kW = 200;
+    constexpr int kH = 50;
+    std::vector<COLORREF> previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<COLORREF> drawings[2];
+        for (std::vector<COLORREF>& drawing : drawings) {
+            Canvas canvas(kW, kH, kBlack);
+            Stripes(canvas, kW, kH);
+            canvas.dc.SetTextColor(c.ink);
+            canvas.dc.SetBkColor(kWhite);
+            canvas.dc.SetBkMode(c.mode);
+            CRect rect = c.box;
+            canvas.dc.DrawText(c.text, &rect, c.format);
+            drawing = Pixels(canvas, kW, kH);
+        }
+        EXPECT_EQ(drawings[0], drawings[1]);
+        EXPECT_NE(drawings[0], previous) << "looks like the caption before it";
+        previous = drawings[0];
+    }
+}
