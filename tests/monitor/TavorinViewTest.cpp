@@ -119,7 +119,9 @@ int AreaMean(const CJpegFrame& frame, int x0, int y0, int w, int h, const CRect&
 
 // The recorder's burnt-in clock, a 5 x 7 font at twice its size, shrinks 2.3 : 1 into a quad
 // pane. Dropping source columns made "2026/12/12" read "2025/:2/12"; every pane pixel must be
-// the mean of the picture area behind it, so the stamp reads as the recorder wrote it.
+// the mean of the picture area behind it, so the stamp reads as the recorder wrote it. The
+// same holds for a picture decoded only into its planes for the pane, as the decode workers do,
+// within the rounding of its colour conversion.
 TEST_F(ViewTest, RecorderClockStaysReadableInAQuadPane) {
     SimImage image(704, 240);
     SceneRenderer::Render(image, 0, SceneRenderer::HomeView(), 0, "CAM1", "2026/12/12 12:34:56");
@@ -129,26 +131,39 @@ TEST_F(ViewTest, RecorderClockStaysReadableInAQuadPane) {
     CJpegFrame picture;
     ASSERT_EQ(picture.Decode(jpeg.data(), static_cast<int>(jpeg.size()), FALSE), 0);
     ASSERT_EQ(picture.m_bEvenField, 1);
-    view.m_pChannelBits[0] = picture.m_pBits;
-    view.m_dwChannelBitsSize[0] = picture.BitsSize();
-    view.m_bihChannel[0] = picture.m_bih;
-    view.m_byEvenField[0] = picture.m_bEvenField;
-    view.DrawChannel(0, nullptr);
-
-    // The clock's label sits in the lower left corner of the picture.
     const CRect pane = view.m_crDrawRect[0];
-    int worst = 0;
-    for (int py = 195; py < pane.Height(); ++py) {
-        for (int px = 0; px < 110; ++px) {
-            const COLORREF shown = At(pane.left + px, pane.top + py);
-            const int levels[3] = {GetBValue(shown), GetGValue(shown), GetRValue(shown)};
-            for (int b = 0; b < 3; ++b) {
-                const int expected = AreaMean(picture, 9, 8, 695, 231, pane, px, py, b);
-                worst = std::max(worst, std::abs(levels[b] - expected));
+    const CSize paneSize(pane.Width(), pane.Height());
+    CJpegFrame planes;
+    ASSERT_EQ(planes.DecodeForPane(jpeg.data(), static_cast<int>(jpeg.size()), FALSE, paneSize), 0);
+    planes.PrepareStretch(paneSize);
+
+    struct Case {
+        const char* name;
+        CJpegFrame& frame;
+        int tolerance;
+    };
+    for (const Case& c : {Case{"whole picture", picture, 2}, Case{"planes", planes, 3}}) {
+        SCOPED_TRACE(c.name);
+        view.m_pChannelBits[0] = c.frame.m_pBits;
+        view.m_dwChannelBitsSize[0] = c.frame.BitsSize();
+        view.m_bihChannel[0] = c.frame.m_bih;
+        view.m_byEvenField[0] = c.frame.m_bEvenField;
+        view.DrawChannel(0, nullptr);
+
+        // The clock's label sits in the lower left corner of the picture.
+        int worst = 0;
+        for (int py = 195; py < pane.Height(); ++py) {
+            for (int px = 0; px < 110; ++px) {
+                const COLORREF shown = At(pane.left + px, pane.top + py);
+                const int levels[3] = {GetBValue(shown), GetGValue(shown), GetRValue(shown)};
+                for (int b = 0; b < 3; ++b) {
+                    const int expected = AreaMean(picture, 9, 8, 695, 231, pane, px, py, b);
+                    worst = std::max(worst, std::abs(levels[b] - expected));
+                }
             }
         }
+        EXPECT_LE(worst, c.tolerance);
     }
-    EXPECT_LE(worst, 2);
 }
 
 TEST_F(ViewTest, SingleLayoutForChannelTwoAndHiddenChannelsStoredNotDrawn) {
