@@ -165,6 +165,7 @@ protected:
             startRss = ResidentKiB();
             startTime = Clock::now();
         } else {
+            windows.Tick(m_view.drawn); // the last window, however long it got
             platform::AppEnvironment::Quit(0);
         }
     }

@@ -65,6 +65,7 @@ protected:
             startUiCpu = CpuSeconds();
             startTime = Clock::now();
         } else {
+            windows.Tick(archive.drawn); // the last window, however long it got
             platform::AppEnvironment::Quit(0);
         }
     }
