@@ -3,6 +3,7 @@
 // smaller than its header says is never read; and a stretch made ahead is drawn exactly as the
 // stretch itself, only for the same bits, source and size, until its bits are forgotten.
 #include "platform/DrawDib.h"
+#include "support/DibPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,25 +24,13 @@ constexpr int kSrcH = kHeight - 9;
 const CRect kQuadPane{36, 22, 334, 247};
 const CRect kSinglePane{36, 22, 634, 475};
 
-// A grey 24-bit picture, rows stored bottom-up; level(x, y) with y = 0 at the top.
-struct GreyPicture {
-    GreyPicture(int w, int h, const std::function<int(int, int)>& level) {
-        bih.biSize = sizeof(BITMAPINFOHEADER);
-        bih.biWidth = w;
-        bih.biHeight = h;
-        bih.biPlanes = 1;
-        bih.biBitCount = 24;
-        bih.biSizeImage = DibRowBytes(w) * static_cast<DWORD>(h);
-        bits.assign(bih.biSizeImage, 0);
-        for (int y = 0; y < h; ++y) {
-            BYTE* row = bits.data() + DibRowBytes(w) * static_cast<DWORD>(h - 1 - y);
-            for (int x = 0; x < w; ++x) {
-                std::fill_n(row + 3 * x, 3, static_cast<BYTE>(level(x, y)));
-            }
-        }
-    }
-    BITMAPINFOHEADER bih{};
-    std::vector<BYTE> bits;
+// A grey picture: level(x, y) in blue, green and red alike.
+struct GreyPicture : DibPicture {
+    GreyPicture(int w, int h, const std::function<int(int, int)>& level)
+        : DibPicture(w, h, [&level](int x, int y) {
+              const BYTE v = static_cast<BYTE>(level(x, y));
+              return Bgr{v, v, v};
+          }) {}
 };
 
 class DrawDibTest : public testing::Test {
