@@ -53,59 +53,12 @@ struct AxisTaps {
     }
 };
 
-// Area average: destination i covers [i * srcLen, (i + 1) * srcLen) and source j covers
-// [j * dstLen, (j + 1) * dstLen), both in units of 1 / dstLen source pixels; each source pixel
-// weighs what it shares with the destination pixel.
-void ShrinkTaps(int srcLen, int dstLen, AxisTaps& axis) {
-    axis.Resize(dstLen, std::min(srcLen, (srcLen + dstLen - 1) / dstLen + 1));
-    for (int i = 0; i < dstLen; ++i) {
-        const long long begin = static_cast<long long>(i) * srcLen;
-        const long long end = begin + srcLen;
-        const int first = static_cast<int>(begin / dstLen);
-        float* w = axis.Weights(i);
-        for (int k = 0; k < axis.taps && first + k < srcLen; ++k) {
-            const long long lo = std::max(begin, static_cast<long long>(first + k) * dstLen);
-            const long long hi = std::min(end, static_cast<long long>(first + k + 1) * dstLen);
-            if (hi <= lo) {
-                break;
-            }
-            w[k] = static_cast<float>(static_cast<double>(hi - lo) / srcLen);
-        }
-        axis.first[static_cast<std::size_t>(i)] = first;
-        axis.KeepInside(i, srcLen);
-    }
-}
-
-// Linear interpolation between the two source pixel centres around each destination centre;
-// beyond the outermost centres the edge pixels repeat.
-void GrowTaps(int srcLen, int dstLen, AxisTaps& axis) {
-    axis.Resize(dstLen, std::min(srcLen, 2));
-    const long long den = 2LL * dstLen;
-    for (int i = 0; i < dstLen; ++i) {
-        const long long centre = (2LL * i + 1) * srcLen - dstLen; // in 1 / den source pixels
-        int first = 0;
-        float fraction = 0.0f;
-        if (centre > 0) {
-            first = static_cast<int>(centre / den);
-            fraction =
-                static_cast<float>(static_cast<double>(centre % den) / static_cast<double>(den));
-        }
-        if (first >= srcLen - 1) {
-            first = srcLen - 1;
-            fraction = 0.0f;
-        }
-        float* w = axis.Weights(i);
-        w[0] = 1.0f - fraction;
-        if (axis.taps > 1) {
-            w[1] = fraction;
-        }
-        axis.first[static_cast<std::size_t>(i)] = first;
-        axis.KeepInside(i, srcLen);
-    }
-}
-
-// The same two filters for a region that starts at `begin` and covers `length` samples, both
-// possibly fractional, of a source `srcLen` samples long.
+// The taps of a region that starts at `begin` and covers `length` samples, both possibly
+// fractional, of a source `srcLen` samples long. Where the axis shrinks, an area average: each
+// destination pixel covers `length / dstLen` source samples, and each source sample weighs the
+// share of it the destination covers. Where it grows, linear interpolation between the two
+// source centres around each destination centre; beyond the outermost centres the edge samples
+// repeat.
 void RegionTaps(double begin, double length, int srcLen, int dstLen, AxisTaps& axis) {
     const double scale = length / dstLen;
     if (scale > 1.0) {
@@ -148,14 +101,6 @@ void RegionTaps(double begin, double length, int srcLen, int dstLen, AxisTaps& a
         }
         axis.first[static_cast<std::size_t>(i)] = first;
         axis.KeepInside(i, srcLen);
-    }
-}
-
-void BuildTaps(int srcLen, int dstLen, AxisTaps& axis) {
-    if (dstLen < srcLen) {
-        ShrinkTaps(srcLen, dstLen, axis);
-    } else {
-        GrowTaps(srcLen, dstLen, axis);
     }
 }
 
@@ -480,12 +425,12 @@ void StretchPicture(const PictureRegion& source, const PixelTarget& target, cons
                     const CRect& visible) {
     Scratch& s = WorkBuffers();
     if (s.srcWidth != source.width || s.dstWidth != dest.Width()) {
-        BuildTaps(source.width, dest.Width(), s.columns);
+        RegionTaps(0.0, source.width, source.width, dest.Width(), s.columns);
         s.srcWidth = source.width;
         s.dstWidth = dest.Width();
     }
     if (s.srcRows != source.rows || s.dstRows != dest.Height()) {
-        BuildTaps(source.rows, dest.Height(), s.rows);
+        RegionTaps(0.0, source.rows, source.rows, dest.Height(), s.rows);
         s.srcRows = source.rows;
         s.dstRows = dest.Height();
     }
