@@ -1,5 +1,6 @@
 #include "platform/Gdi.h"
 
+#include "platform/DrawnAreas.h"
 #include "platform/PictureStretch.h"
 #include "platform/PreparedStretch.h"
 #include "platform/Resources.h"
@@ -203,15 +204,6 @@ void CDC::AttachWindow(CWnd* pWnd) {
     m_surface = pWnd != nullptr ? pWnd->m_store : nullptr;
 }
 
-namespace {
-
-CRect Bounds(const CRect& a, const CRect& b) {
-    return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                 std::max(a.bottom, b.bottom));
-}
-
-} // namespace
-
 void CDC::MarkDirty(const CRect& rect) {
     if (rect.IsRectEmpty()) {
         return;
@@ -219,24 +211,7 @@ void CDC::MarkDirty(const CRect& rect) {
     if (m_pWnd != nullptr && m_surface == m_pWnd->m_store) {
         m_pWnd->NoteDrawn(rect);
     }
-    // Areas drawn apart stay apart: a pane and a caption far from it would otherwise send the
-    // whole area between them to the screen. Areas that touch are joined.
-    for (CRect& dirty : m_dirtyRects) {
-        if (rect.left <= dirty.right && dirty.left <= rect.right && rect.top <= dirty.bottom &&
-            dirty.top <= rect.bottom) {
-            dirty = Bounds(dirty, rect);
-            return;
-        }
-    }
-    if (m_dirtyRects.size() < kMostDirtyRects) {
-        m_dirtyRects.push_back(rect);
-        return;
-    }
-    CRect all = rect;
-    for (const CRect& dirty : m_dirtyRects) {
-        all = Bounds(all, dirty);
-    }
-    m_dirtyRects.assign(1, all);
+    platform::AddDrawnArea(m_dirtyRects, rect, kMostDirtyRects);
 }
 
 // Only what was drawn goes to the screen at the next frame.

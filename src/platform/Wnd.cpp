@@ -1,5 +1,6 @@
 #include "platform/Wnd.h"
 
+#include "platform/DrawnAreas.h"
 #include "platform/MessageLoop.h"
 #include "platform/MouseTracking.h"
 #include "platform/NativeWidget.h"
@@ -211,25 +212,7 @@ void CWnd::ResizeStore(int width, int height) {
 void CWnd::NoteDrawn(const CRect& rect) {
     // Enough for the panes of a picture and their frames; past that one rectangle holds them.
     constexpr std::size_t kMaxDrawnRects = 16;
-    for (CRect& drawn : m_drawnRects) {
-        if (drawn.Intersect(rect) == rect) {
-            return;
-        }
-        if (rect.Intersect(drawn) == drawn) {
-            drawn = rect;
-            return;
-        }
-    }
-    if (m_drawnRects.size() < kMaxDrawnRects) {
-        m_drawnRects.push_back(rect);
-        return;
-    }
-    CRect all = rect;
-    for (const CRect& drawn : m_drawnRects) {
-        all = CRect(std::min(all.left, drawn.left), std::min(all.top, drawn.top),
-                    std::max(all.right, drawn.right), std::max(all.bottom, drawn.bottom));
-    }
-    m_drawnRects.assign(1, all);
+    platform::AddDrawnArea(m_drawnRects, rect, kMaxDrawnRects);
 }
 
 std::vector<CRect> CWnd::TakeDrawnRects() {
