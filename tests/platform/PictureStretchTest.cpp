@@ -57,6 +57,19 @@ std::vector<std::vector<std::pair<int, double>>> ReferenceTaps(double from, doub
     return taps;
 }
 
+// Bytes of a xorshift sequence from `seed`.
+std::vector<std::uint8_t> Noise(std::size_t count, unsigned seed) {
+    std::vector<std::uint8_t> bytes(count);
+    unsigned state = seed;
+    for (std::uint8_t& b : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        b = static_cast<std::uint8_t>(state >> 24);
+    }
+    return bytes;
+}
+
 struct StretchCase {
     const char* name;
     int pictureWidth;
@@ -79,14 +92,8 @@ TEST_P(PictureStretchTest, MatchesTheReferenceFilterWithinOneLevel) {
     const std::size_t stride =
         (static_cast<std::size_t>(c.pictureWidth) * c.bytesPerPixel + 3) / 4 * 4;
     // Every byte differs from its neighbours, the unused fourth bytes included.
-    std::vector<std::uint8_t> bits(stride * static_cast<std::size_t>(c.pictureHeight));
-    unsigned state = 2463534242u;
-    for (std::uint8_t& b : bits) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        b = static_cast<std::uint8_t>(state >> 24);
-    }
+    const std::vector<std::uint8_t> bits =
+        Noise(stride * static_cast<std::size_t>(c.pictureHeight), 2463534242u);
     PictureRegion region;
     region.bits = bits.data();
     region.stride = stride;
@@ -181,15 +188,9 @@ class PlaneStretchTest : public testing::TestWithParam<PlaneCase> {};
 
 TEST_P(PlaneStretchTest, MatchesTheReferenceFilterWithinOneLevel) {
     const PlaneCase& c = GetParam();
-    std::vector<std::uint8_t> plane(static_cast<std::size_t>(c.planeWidth) *
-                                    static_cast<std::size_t>(c.planeHeight));
-    unsigned state = 88172645u;
-    for (std::uint8_t& b : plane) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        b = static_cast<std::uint8_t>(state >> 24);
-    }
+    const std::vector<std::uint8_t> plane =
+        Noise(static_cast<std::size_t>(c.planeWidth) * static_cast<std::size_t>(c.planeHeight),
+              88172645u);
     // One spare column after each destination row must stay untouched.
     const std::size_t outStride = static_cast<std::size_t>(c.destWidth) + 1;
     std::vector<std::uint8_t> out(outStride * static_cast<std::size_t>(c.destHeight), 0x5A);
