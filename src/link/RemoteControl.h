@@ -59,8 +59,11 @@ public:
     static constexpr int kMaxPictureChannel = 16;
     // Playback replies after a stop before the link gives up on the stream.
     static constexpr int kStopCountLimit = 20;
-    // Pictures handed to each decode worker before the link waits for the oldest.
-    static constexpr int kPicturesInFlightPerWorker = 2;
+    // Pictures handed to each decode worker before the link waits for the oldest. Deep enough
+    // that a worker always finds the next picture while the interface thread draws a run of
+    // finished ones: with two per worker, workers and that thread slept and woke each other
+    // for every picture and a fifth of the processors' time went idle.
+    static constexpr int kPicturesInFlightPerWorker = 16;
     static constexpr unsigned kMostDecodeWorkers = 4;
 
     CRemoteControl();
