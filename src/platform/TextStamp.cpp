@@ -15,7 +15,7 @@ constexpr std::size_t kMostStamps = 32;
 
 struct Stamp {
     QString text;
-    QString font; // QFont::key()
+    QFont font;
     int flags = 0;
     QSize box;
     QRgb pen = 0;
@@ -25,7 +25,7 @@ struct Stamp {
     QRect area;    // where the pixels go, relative to the box
     QRect drawn;   // the text's bounds, relative to the box
 
-    bool Fits(const QString& t, const QString& f, int fl, const QSize& b, QRgb p,
+    bool Fits(const QString& t, const QFont& f, int fl, const QSize& b, QRgb p,
               std::optional<QRgb> bg, bool c) const {
         return flags == fl && box == b && pen == p && background == bg && clip == c && text == t &&
                font == f;
@@ -39,7 +39,7 @@ std::vector<Stamp>& Stamps() {
 
 Stamp MakeStamp(const QImage& target, const QRect& box, int flags, const QString& text,
                 const QFont& font, QRgb pen, std::optional<QRgb> background, bool clip) {
-    Stamp stamp{text, font.key(), flags, box.size(), pen, background, clip, {}, {}, {}};
+    Stamp stamp{text, font, flags, box.size(), pen, background, clip, {}, {}, {}};
     const QRect local(QPoint(0, 0), box.size());
     stamp.drawn = QFontMetrics(font, &target).boundingRect(local, flags, text);
     stamp.area = clip ? local : local.united(stamp.drawn);
@@ -65,9 +65,9 @@ Stamp MakeStamp(const QImage& target, const QRect& box, int flags, const QString
 QRect DrawTextStamp(QImage& target, const QRect& box, int flags, const QString& text,
                     const QFont& font, QRgb pen, std::optional<QRgb> background, bool clip) {
     std::vector<Stamp>& stamps = Stamps();
-    const QString fontKey = font.key();
+    // Fonts compare by what was asked of them; their key would be formatted for every caption.
     auto found = std::find_if(stamps.begin(), stamps.end(), [&](const Stamp& s) {
-        return s.Fits(text, fontKey, flags, box.size(), pen, background, clip);
+        return s.Fits(text, font, flags, box.size(), pen, background, clip);
     });
     if (found == stamps.end()) {
         if (stamps.size() >= kMostStamps) {
