@@ -165,7 +165,7 @@ protected:
             startRss = ResidentKiB();
             startTime = Clock::now();
         } else {
-            windows.Tick(m_view.drawn); // the last window, however long it got
+            windows.Tick(m_view.drawn); // the last window, when long enough to count
             platform::AppEnvironment::Quit(0);
         }
     }

@@ -65,7 +65,7 @@ protected:
             startUiCpu = CpuSeconds();
             startTime = Clock::now();
         } else {
-            windows.Tick(archive.drawn); // the last window, however long it got
+            windows.Tick(archive.drawn); // the last window, when long enough to count
             platform::AppEnvironment::Quit(0);
         }
     }

@@ -12,16 +12,19 @@ public:
 
     // How often the benchmarks that use it tick it.
     static constexpr unsigned kWindowMs = 2000;
+    static constexpr unsigned kShortestCountedMs = kWindowMs / 2;
 
     void Start(long count) {
         m_count = count;
         m_time = Clock::now();
     }
-    // Closes a window at `count` and opens the next.
+    // Closes a window at `count` and opens the next. A window cut short (the last one of a run
+    // may end milliseconds after the one before) does not count: a handful of pictures drawn
+    // in a few milliseconds is no rate.
     void Tick(long count) {
         const Clock::time_point now = Clock::now();
         const double seconds = std::chrono::duration<double>(now - m_time).count();
-        if (seconds > 0) {
+        if (seconds >= kShortestCountedMs / 1000.0) {
             m_best = std::max(m_best, static_cast<double>(count - m_count) / seconds);
         }
         m_count = count;
