@@ -330,8 +330,7 @@ void CRemoteControl::DecodeHere() {
     if (!m_pDecodePool) {
         return;
     }
-    while (m_pDecodePool->RunOneHere()) {
-    }
+    m_pDecodePool->RunOneHere();
     ShowDecodedPictures();
 }
 

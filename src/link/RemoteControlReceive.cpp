@@ -42,7 +42,8 @@ void CRemoteControl::OnSocketReceive() {
     m_bInReceive = false;
     m_pRetiredSocket.reset();
     // A read that did not fill the buffer emptied the socket: with nothing else to do, this
-    // thread decodes what no worker has started yet rather than wait for one to wake up.
+    // thread decodes the next picture no worker has started yet rather than wait for one to
+    // wake up. Only one: the others are the workers' while this thread draws.
     if (got < kRecvBufSize - carried) {
         DecodeHere();
     }
