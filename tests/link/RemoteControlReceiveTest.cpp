@@ -297,6 +297,34 @@ TEST_F(ReceiveOnWorkersTest, APictureDecodingWhenTheModeChangesIsDropped) {
     EXPECT_EQ(archive->m_pChannelBits[3], nullptr);
 }
 
+// A recorder faster than the workers waits in its socket: however many pictures arrive at
+// once, no more than the bound are held decoding, and every one is drawn in its order.
+TEST_F(ReceiveOnWorkersTest, AFloodOfPicturesKeepsTheBoundInFlightAndItsOrder) {
+    link->m_byLastCommand = SEND_LIVE;
+    const std::size_t bound = static_cast<std::size_t>(CRemoteControl::kPicturesInFlightPerWorker) *
+                              static_cast<std::size_t>(link->DecodeWorkers());
+    Bytes packets[4];
+    for (int c = 0; c < 4; ++c) {
+        packets[c] = Live(c, Picture(c));
+    }
+    std::vector<int> sent;
+    std::size_t heldBeyondTheBound = 0;
+    for (std::size_t i = 0; i < 3 * bound; ++i) {
+        const int c = static_cast<int>(i % 4);
+        ParseWithoutWaiting(packets[c]);
+        sent.push_back(c);
+        // Pictures not yet drawn are the ones held: the link draws the oldest before it
+        // takes one more beyond the bound.
+        if (sent.size() - view.drawn.size() > bound) {
+            ++heldBeyondTheBound;
+        }
+    }
+    EXPECT_EQ(view.drawn.size(), 2 * bound);
+    EXPECT_EQ(heldBeyondTheBound, 0u);
+    link->FinishDecodes();
+    EXPECT_EQ(view.drawn, sent);
+}
+
 TEST_P(ReceiveTest, AlarmReportsOfChannelsOneToFourAreShown) {
     view.m_bUseAlertMode = TRUE;
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {5, 0x01000200}));
