@@ -251,20 +251,30 @@ long long CJpegFrame::RowOffset(long long r) const {
     return r * stride;
 }
 
-BYTE CJpegFrame::ByteAt(long long offset) const {
+void CJpegFrame::BytesAt(long long offset, BYTE bytes[3]) const {
     if (!m_bPlanesOnly) {
-        return m_pBits[offset];
+        std::memcpy(bytes, m_pBits + offset, 3);
+        return;
     }
-    // The byte the bitmap will hold there: row padding is zero.
+    // The bytes the bitmap will hold there: row padding is zero. Each pixel is converted once.
     const long long stride = static_cast<long long>(DibRowBytes(m_bih.biWidth, m_bih.biBitCount));
-    const long long column = offset % stride;
-    if (column >= 3LL * m_bih.biWidth) {
-        return 0;
+    long long converted = -1;
+    BYTE bgr[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const long long at = offset + k;
+        const long long column = at % stride;
+        if (column >= 3LL * m_bih.biWidth) {
+            bytes[k] = 0;
+            continue;
+        }
+        const long long pixel = at - column % 3;
+        if (pixel != converted) {
+            platform::YuvPixel(m_planes.View(), static_cast<int>(column / 3),
+                               static_cast<int>(m_bih.biHeight - 1 - at / stride), bgr);
+            converted = pixel;
+        }
+        bytes[k] = bgr[column % 3];
     }
-    BYTE bgr[3];
-    platform::YuvPixel(m_planes.View(), static_cast<int>(column / 3),
-                       static_cast<int>(m_bih.biHeight - 1 - offset / stride), bgr);
-    return bgr[column % 3];
 }
 
 BYTE CJpegFrame::LevelAt(long long offset) const {
@@ -272,7 +282,9 @@ BYTE CJpegFrame::LevelAt(long long offset) const {
     if (offset < 0 || offset > static_cast<long long>(m_dwBitsSize) - 3) {
         return 0;
     }
-    return static_cast<BYTE>((ByteAt(offset) + ByteAt(offset + 1) + ByteAt(offset + 2)) / 3);
+    BYTE bytes[3];
+    BytesAt(offset, bytes);
+    return static_cast<BYTE>((bytes[0] + bytes[1] + bytes[2]) / 3);
 }
 
 void CJpegFrame::MakeBits() {

@@ -75,7 +75,8 @@ public:
 
 private:
     long long RowOffset(long long r) const;
-    BYTE ByteAt(long long offset) const;
+    // The three bytes of the bitmap from offset on, from the planes while it is not made.
+    void BytesAt(long long offset, BYTE bytes[3]) const;
     BYTE LevelAt(long long offset) const;
     int CountLevels(long long row, int x0, int count, int low, int high) const;
 
