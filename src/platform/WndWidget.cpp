@@ -65,10 +65,18 @@ bool CopyToBackingStore(QPainter& painter, const QImage& surface, const QRect& r
         return true;
     }
     // Surface pixels are opaque 0xFFRRGGBB, the same bytes in either target format.
+    // The row addresses are taken once: asking the target for each row checks its sharing again.
     const std::size_t bytes = static_cast<std::size_t>(from.width()) * 4;
+    const auto targetStride = static_cast<std::size_t>(target->bytesPerLine());
+    const auto surfaceStride = static_cast<std::size_t>(surface.bytesPerLine());
+    uchar* to = target->bits() + static_cast<std::size_t>(from.top() + offset.y()) * targetStride +
+                static_cast<std::size_t>(from.left() + offset.x()) * 4;
+    const uchar* in = surface.constBits() + static_cast<std::size_t>(from.top()) * surfaceStride +
+                      static_cast<std::size_t>(from.left()) * 4;
     for (int y = from.top(); y <= from.bottom(); ++y) {
-        std::memcpy(target->scanLine(y + offset.y()) + (from.left() + offset.x()) * 4,
-                    surface.constScanLine(y) + from.left() * 4, bytes);
+        std::memcpy(to, in, bytes);
+        to += targetStride;
+        in += surfaceStride;
     }
     return true;
 }
