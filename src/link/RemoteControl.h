@@ -207,7 +207,8 @@ private:
     std::function<void(CJpegFrame&, BYTE)>
     PlanStretch(const PictureNotes& notes, const std::array<CSize, kHolderCount>& panes) const;
     void ShowDecoded(std::unique_ptr<CDecodePool::Job> job);
-    // Decodes on this thread the pictures no worker has started, and hands over what is done.
+    // Decodes on this thread the next picture no worker has started, and hands over what is
+    // done.
     void DecodeHere();
     // Forgets the pictures still decoding: they belong to a connection that ended.
     void DropDecodes();
