@@ -144,6 +144,9 @@ public:
     int GetSegmentLength() const;
     // Hands the picture area to the recorder.
     void CaptureFrame();
+    // The same for the pictures drawn since the last capture, unless the recorder is behind:
+    // then the capture waits for its note, and what is drawn meanwhile joins it.
+    void CaptureDrawn();
     std::string MakeAviFileName() const;
     // The absolute folder the files of a recording go to: the record folder, else "RECORD"
     // below the working folder, else the working folder.
@@ -243,6 +246,7 @@ private:
     static constexpr UINT kMsgCaptureFrame = WM_USER + 0x131;
     static constexpr UINT kMsgRecorderNote = WM_USER + 0x140;
     void EndCapture();
+    void CapturePicture(std::unique_ptr<CBitmap> bitmap);
     void StartSaveWorker();
     void OnRecorderNote(UINT note, WPARAM wParam);
     void OnSaveFinished(WPARAM result);

@@ -102,12 +102,29 @@ void CArchiveDlg::NotePictureDrawn() {
 }
 
 void CArchiveDlg::CaptureFrame() {
-    CClientDC dc(this);
     if (!m_bRecordingShown) {
         ShowRecordStatus(kTextRecording);
         m_bRecordingShown = TRUE;
     }
-    std::unique_ptr<CBitmap> bitmap = m_recorder.TakePicture();
+    CapturePicture(m_recorder.TakePicture());
+}
+
+void CArchiveDlg::CaptureDrawn() {
+    if (!m_bRecording) {
+        m_bNewPicture = FALSE;
+        return;
+    }
+    // A recorder that cannot keep up gets fewer, fuller captures instead of a backlog that
+    // would cost the display a fresh picture buffer per capture.
+    if (!m_bNewPicture || m_recorder.IsBehind()) {
+        return;
+    }
+    m_bNewPicture = FALSE;
+    CaptureFrame();
+}
+
+void CArchiveDlg::CapturePicture(std::unique_ptr<CBitmap> bitmap) {
+    CClientDC dc(this);
     CDC memDC;
     if (!dc.IsValid() || bitmap == nullptr || !memDC.CreateCompatibleDC(&dc)) {
         return;
@@ -180,10 +197,7 @@ void CArchiveDlg::OnTimer(UINT nIDEvent) {
 
 LRESULT CArchiveDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kMsgCaptureFrame) {
-        if (m_bRecording && m_bNewPicture) {
-            CaptureFrame();
-        }
-        m_bNewPicture = FALSE;
+        CaptureDrawn();
         return 0;
     }
     if (message > kMsgRecorderNote && message <= kMsgRecorderNote + CAviRecorder::kNoteLast) {
@@ -200,6 +214,9 @@ void CArchiveDlg::OnRecorderNote(UINT note, WPARAM wParam) {
         break;
     case CAviRecorder::kNoteSaveFinished:
         OnSaveFinished(wParam);
+        break;
+    case CAviRecorder::kNoteCaughtUp:
+        CaptureDrawn();
         break;
     case CAviRecorder::kNoteFrameRefused:
         // One box at a time; the frames dropped meanwhile are counted.

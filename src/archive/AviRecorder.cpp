@@ -100,6 +100,7 @@ void CAviRecorder::StartCapture() {
         const std::lock_guard<std::mutex> hold(m_lock);
         m_bCapturing = true;
         m_bWantWhole = true;
+        m_bCatchUpWanted = false;
         if (m_bWorkerRunning) {
             return; // the worker of the last recording has not ended and serves this one
         }
@@ -126,6 +127,16 @@ std::unique_ptr<CBitmap> CAviRecorder::TakePicture() {
         return nullptr;
     }
     return bitmap;
+}
+
+BOOL CAviRecorder::IsBehind() {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    const std::size_t held = m_queue.size() + (m_bPacking ? 1 : 0);
+    if (!m_bCapturing || held < kSparePictures) {
+        return FALSE;
+    }
+    m_bCatchUpWanted = true;
+    return TRUE;
 }
 
 BOOL CAviRecorder::WantsWholePicture() const {
@@ -206,8 +217,8 @@ CAviRecorder::FrameBlock CAviRecorder::TakeSpareBlock() {
 }
 
 void CAviRecorder::CaptureThreadProc() {
-    // Normal priority: a capture worker that falls behind leaves the window without spare
-    // pictures, and making new ones costs the display far more than packing does.
+    // Below the display: a worker that falls behind only makes the window capture less often.
+    platform::LowerThreadPriority();
     PrepareSparePictures();
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
@@ -243,6 +254,12 @@ void CAviRecorder::CaptureThreadProc() {
         m_bPacking = false;
         m_nStored = picture.serial;
         m_signal.notify_all();
+        if (m_bCatchUpWanted) {
+            m_bCatchUpWanted = false;
+            hold.unlock();
+            Note(kNoteCaughtUp);
+            hold.lock();
+        }
     }
 }
 

@@ -34,7 +34,8 @@ public:
     static constexpr UINT kNoteSaveStarted = 1;
     static constexpr UINT kNoteSaveFinished = 2; // wParam: SaveResult, lParam: frames lost
     static constexpr UINT kNoteFrameRefused = 3; // a list or the memory bound is full
-    static constexpr UINT kNoteLast = kNoteFrameRefused;
+    static constexpr UINT kNoteCaughtUp = 4;     // after IsBehind: a picture was stored
+    static constexpr UINT kNoteLast = kNoteCaughtUp;
     enum SaveResult : WPARAM { kSaved = 0, kNothingToSave = 1, kSaveFailed = 2 };
 
     // Called on worker threads; must only hand the note over.
@@ -59,6 +60,10 @@ public:
     // A bitmap of the frame size to capture into: one the capture worker is done with when
     // there is one, so that capturing allocates nothing; null when memory is short.
     std::unique_ptr<CBitmap> TakePicture();
+    // TRUE while the capture worker holds as many pictures as are kept for reuse: a capture
+    // that can wait should, rather than make the worker's backlog longer. The worker then
+    // sends kNoteCaughtUp once it has stored one.
+    BOOL IsBehind();
     // TRUE when the next picture handed over must hold the whole frame: the capture worker has
     // no frame of this recording to build on, or a picture was dropped since.
     BOOL WantsWholePicture() const;
@@ -157,6 +162,7 @@ private:
     std::uint64_t m_memoryLimit = 0;
     long m_lostFrames = 0;
     bool m_bWantWhole = true;
+    bool m_bCatchUpWanted = false; // IsBehind said so: kNoteCaughtUp is due
 
     // The capture worker's own: the frame built last, the base of the next.
     FrameBlock m_frame;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -47,8 +48,14 @@ class AviRecorderTest : public ::testing::Test {
 protected:
     AviRecorderTest()
         : m_recorder([this](UINT note, WPARAM wParam, LPARAM lParam) {
-              const std::lock_guard<std::mutex> hold(m_notesLock);
-              m_notes.push_back({note, wParam, lParam});
+              {
+                  const std::lock_guard<std::mutex> hold(m_notesLock);
+                  m_notes.push_back({note, wParam, lParam});
+              }
+              if (note == CAviRecorder::kNoteSaveStarted) {
+                  std::unique_lock<std::mutex> gate(m_gateLock);
+                  m_gateOpened.wait(gate, [this] { return !m_bHoldSaves; });
+              }
           }) {
         std::random_device random;
         m_dir = fs::temp_directory_path() / ("tavorin-rec-" + std::to_string(random()));
@@ -56,6 +63,7 @@ protected:
         m_recorder.SetMemoryLimit(std::uint64_t{1} << 32);
     }
     ~AviRecorderTest() override {
+        HoldSaves(false);
         m_recorder.StopCapture();
         m_recorder.WaitIdle();
         fs::remove_all(m_dir);
@@ -66,6 +74,15 @@ protected:
         WPARAM wParam;
         LPARAM lParam;
     };
+
+    // While held, a save that starts waits before it takes its list.
+    void HoldSaves(bool hold) {
+        {
+            const std::lock_guard<std::mutex> gate(m_gateLock);
+            m_bHoldSaves = hold;
+        }
+        m_gateOpened.notify_all();
+    }
 
     std::vector<NoteSeen> Notes(UINT which) {
         const std::lock_guard<std::mutex> hold(m_notesLock);
@@ -86,6 +103,9 @@ protected:
 
     std::mutex m_notesLock;
     std::vector<NoteSeen> m_notes;
+    std::mutex m_gateLock;
+    std::condition_variable m_gateOpened;
+    bool m_bHoldSaves = false;
     CAviRecorder m_recorder;
     fs::path m_dir;
 };
@@ -131,6 +151,32 @@ TEST_F(AviRecorderTest, EveryCaptureRacingSwapsAndSavesLandsInExactlyOneFile) {
     // Saves run in the order asked for, each reporting its end.
     EXPECT_EQ(Notes(CAviRecorder::kNoteSaveStarted).size(), static_cast<std::size_t>(saves));
     EXPECT_EQ(Notes(CAviRecorder::kNoteSaveFinished).size(), static_cast<std::size_t>(saves));
+}
+
+TEST_F(AviRecorderTest, AWorkerThatFallsBehindSaysSoAndWhenItHasCaughtUp) {
+    m_recorder.StartCapture();
+    ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(0)));
+    // Pictures handed over after the save was asked for wait until it has taken its list.
+    HoldSaves(true);
+    m_recorder.StartSave(m_dir.string(), "first.avi");
+    for (int serial = 1; serial <= 8; ++serial) {
+        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial)));
+    }
+    EXPECT_TRUE(m_recorder.IsBehind());
+    EXPECT_TRUE(Notes(CAviRecorder::kNoteCaughtUp).empty());
+
+    HoldSaves(false);
+    m_recorder.StopCapture();
+    m_recorder.StartSave(m_dir.string(), "second.avi");
+    m_recorder.WaitIdle();
+    EXPECT_FALSE(m_recorder.IsBehind());
+    EXPECT_EQ(Notes(CAviRecorder::kNoteCaughtUp).size(), 1u);
+    // Holding back delayed pictures; none was lost.
+    const std::vector<fs::path> files = AviFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(ReadAvi(files[0].string()).Frames().size(), 1u);
+    EXPECT_EQ(ReadAvi(files[1].string()).Frames().size(), 8u);
+    EXPECT_EQ(m_recorder.GetLostFrames(), 0);
 }
 
 TEST_F(AviRecorderTest, RecordingsStartedAgainAtOnceLoseNothing) {
