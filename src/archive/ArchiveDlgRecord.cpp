@@ -102,6 +102,8 @@ void CArchiveDlg::NotePictureDrawn() {
 }
 
 void CArchiveDlg::CaptureFrame() {
+    // Everything drawn so far goes into this capture, also what waited for the worker.
+    m_bNewPicture = FALSE;
     if (!m_bRecordingShown) {
         ShowRecordStatus(kTextRecording);
         m_bRecordingShown = TRUE;
@@ -119,7 +121,6 @@ void CArchiveDlg::CaptureDrawn() {
     if (!m_bNewPicture || m_recorder.IsBehind()) {
         return;
     }
-    m_bNewPicture = FALSE;
     CaptureFrame();
 }
 
