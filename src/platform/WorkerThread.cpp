@@ -9,9 +9,9 @@ namespace platform {
 
 namespace {
 
-// Niceness added to a background worker: it gets about a tenth of what the user-interface
-// thread gets while both run.
-constexpr int kBackgroundNiceness = 10;
+// Niceness added to a background worker: while both run it gets about a seventieth of what the
+// user-interface thread gets.
+constexpr int kBackgroundNiceness = 19;
 
 } // namespace
 
