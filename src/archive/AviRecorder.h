@@ -98,6 +98,13 @@ public:
                               FrameBlock reuse = nullptr);
 
 private:
+    // A packed frame's parts.
+    static constexpr std::size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
+    static constexpr std::size_t kColourBytes = 4;
+    static const BITMAPINFOHEADER& HeaderOf(const FrameBlock& block);
+    static std::size_t ColourTableBytes(const BITMAPINFOHEADER& bih);
+    static std::size_t BlockBytes(const FrameBlock& block);
+
     struct Picture {
         std::uint64_t serial = 0;
         std::uint64_t bytes = 0;
