@@ -198,14 +198,14 @@ bool RunSession(platform::AppEnvironment& environment, int fps, int seconds, Ses
         CountingView view;
         view.CreateView(&frame, 1);
         // Decoding as the program does it.
-        view.m_pRemoteControl->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
-        g_link = view.m_pRemoteControl;
+        view.Link()->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
+        g_link = view.Link();
         g_completingReads.clear();
         std::strcpy(view.m_szHostIP, "127.0.0.1");
         std::strcpy(view.m_szUserID, "admin");
         std::strcpy(view.m_szPassword, "1");
         view.m_nHostPort = simulator.Port();
-        view.m_pRemoteControl->Connect(view.m_szHostIP, view.m_nHostPort);
+        view.Link()->Connect(view.LinkSettings());
         Stopwatch stopwatch(view);
         stopwatch.Create(WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);
         stopwatch.SetTimer(kTimerWarmUp, kWarmUpMs);
@@ -219,7 +219,7 @@ bool RunSession(platform::AppEnvironment& environment, int fps, int seconds, Ses
         session.uiCpu = CpuSeconds() - stopwatch.startUiCpu;
         session.startRss = stopwatch.startRss;
         session.latencyMs = view.latencyMs;
-        view.m_pRemoteControl->Disconnect(TRUE);
+        view.Link()->Disconnect(TRUE);
         g_link = nullptr;
     }
     simulator.Stop();

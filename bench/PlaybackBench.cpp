@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         std::strcpy(view.m_szPassword, "1");
         view.m_nHostPort = simulator.Port();
         view.m_byConnectState = CTavorinView::kStateConnecting;
-        view.m_pRemoteControl->Connect(view.m_szHostIP, view.m_nHostPort);
+        view.Link()->Connect(view.LinkSettings());
         Stopwatch stopwatch(view);
         stopwatch.Create(WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);
         stopwatch.SetTimer(kTimerPlay, kLoginMs);
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         const double rate = elapsed > 0 ? static_cast<double>(pictures) / elapsed : 0;
         const double cpu = ProcessCpuSeconds() - stopwatch.startCpu;
         const double uiCpu = CpuSeconds() - stopwatch.startUiCpu;
-        view.m_pRemoteControl->Disconnect(TRUE);
+        view.Link()->Disconnect(TRUE);
         const double raw = std::max(rawBefore, RawDecodeRate(kWidth, kHeight, kQuality));
         const double best = stopwatch.windows.Best();
         std::printf("raw pictures/s %.0f\n", raw);

@@ -96,7 +96,7 @@ struct Client {
     Client() {
         frame.Create(WS_POPUP, CRect(0, 0, 802, 602), nullptr, 0);
         view.CreateView(&frame, 1);
-        link = view.m_pRemoteControl;
+        link = view.Link();
         link->OnConnected(); // buffers of a connection; nothing is sent without a socket
         link->m_byLastCommand = SEND_LIVE;
     }

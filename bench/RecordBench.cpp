@@ -63,7 +63,7 @@ protected:
             archive.OnImagePlay(CArchiveDlg::IDC_FORWARD);
             SetTimer(kTimerSettle, kWarmUpMs);
         } else if (id == kTimerSettle) {
-            if (archive.m_bAviSaving) {
+            if (archive.Session().IsSaving()) {
                 SetTimer(kTimerSettle, kSettleCheckMs);
                 return;
             }
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
         view.m_byRecordDuration = kThreeSecondSegments;
         view.m_nHostPort = simulator.Port();
         view.m_byConnectState = CTavorinView::kStateConnecting;
-        view.m_pRemoteControl->Connect(view.m_szHostIP, view.m_nHostPort);
+        view.Link()->Connect(view.LinkSettings());
         Phases phases(view, phaseMs);
         phases.Create(WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);
         phases.SetTimer(kTimerPlay, kLoginMs);
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
                     static_cast<double>(view.archive->m_recorder.GetPeakHeldBytes()) / kMiB);
         std::printf("ratio record-vs-playback %.3f\n",
                     phases.rate[0] > 0 ? phases.rate[1] / phases.rate[0] : 0.0);
-        view.m_pRemoteControl->Disconnect(TRUE);
+        view.Link()->Disconnect(TRUE);
     }
     simulator.Stop();
     std::filesystem::remove_all(folder);

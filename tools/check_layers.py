@@ -24,12 +24,10 @@ LAYER_OF = [
     ("link/DvrPacket.*", "wire"),
     ("codec/*", "codec"),
     ("controls/*", "controls"),
-    ("config/*Dlg.*", "core"),
     ("config/*", "config"),
-    ("app/Debug.*", "core"),
-    ("link/*", "core"),
-    ("monitor/*", "core"),
-    ("archive/*", "core"),
+    ("link/*", "link"),
+    ("archive/*", "archive"),
+    ("monitor/*", "monitor"),
     ("app/main.cpp", "main"),
     ("app/*", "app"),
     ("CMakeLists.txt", None),
@@ -46,8 +44,12 @@ ALLOWED = {
     "controls": {"types", "platform", "res", "controls"},
     # The calendar's year box is the read-only edit of the skinned controls.
     "config": {"types", "platform", "res", "controls", "config"},
-    "core": LEAF | {"wire", "core"},
-    "app": LEAF | {"wire", "core", "app"},
+    # The link reports upward through interfaces of its own; the archive window returns to the
+    # live monitor through its host interface; the monitor owns both.
+    "link": {"types", "platform", "codec", "wire", "link"},
+    "archive": LEAF | {"wire", "link", "archive"},
+    "monitor": LEAF | {"wire", "link", "archive", "monitor"},
+    "app": LEAF | {"wire", "link", "archive", "monitor", "app"},
     "main": {"types", "platform", "app"},
 }
 

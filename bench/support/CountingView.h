@@ -6,6 +6,8 @@
 #include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 
+#include <memory>
+
 class CountingArchive : public CArchiveDlg {
 public:
     long drawn = 0;
@@ -22,12 +24,14 @@ public:
 class CountingView : public CTavorinView {
 public:
     CountingArchive* archive = nullptr;
+    std::unique_ptr<CArchiveDlg> MakeArchiveWindow() override {
+        auto made = std::make_unique<CountingArchive>();
+        archive = made.get();
+        return made;
+    }
     void OnInitialUpdate() override {
-        archive = new CountingArchive;
-        m_pArchiveDlg = archive;
         CTavorinView::OnInitialUpdate();
-        archive->Create(this, m_pRemoteControl);
         // Decoding as the program does it.
-        m_pRemoteControl->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
+        Link()->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
     }
 };

@@ -42,8 +42,8 @@ BOOL CTavorinApp::InitInstance() {
     if (!m_pView->CreateView(m_pFrame.get(), kViewId)) {
         return FALSE;
     }
-    if (m_pView->m_pRemoteControl != nullptr) {
-        m_pView->m_pRemoteControl->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
+    if (m_pView->Link() != nullptr) {
+        m_pView->Link()->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
     }
     m_pFrame->SetActiveView(m_pView.get());
     m_pMainWnd = m_pFrame.get();

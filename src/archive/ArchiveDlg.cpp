@@ -1,20 +1,18 @@
 #include "archive/ArchiveDlg.h"
 
-#include "app/Debug.h"
 #include "config/CalWnd.h"
+#include "controls/PanelFonts.h"
 #include "link/DvrPacket.h"
 #include "link/RemoteControl.h"
-#include "monitor/TavorinView.h"
 #include "platform/Cursor.h"
 #include "platform/DebugOutput.h"
 #include "platform/DisplayMode.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "platform/TraceConsole.h"
 #include "platform/UserPaths.h"
 #include "platform/WinApp.h"
 #include "res/Resource.h"
-
-int g_nPlayPress = 0;
 
 namespace {
 
@@ -85,8 +83,6 @@ constexpr int kIndexStop = 2;
 constexpr int kIndexForward = 3;
 constexpr int kIndexFastForward = 4;
 constexpr BYTE kDefaultSpeed = 3;
-constexpr BYTE kNormalSpeed = 2;
-constexpr BYTE kEventSpeed = 1;
 constexpr int kEventBaseYear = 1996;
 
 // The pause that lets the recorder finish a stopped stream.
@@ -103,6 +99,7 @@ DWORD MakeTimeOf(const COleDateTime& dt) {
 } // namespace
 
 CArchiveDlg::CArchiveDlg() : CDialog(IDD, nullptr) {
+    m_settings.byRequestSpeed = kDefaultSpeed;
     m_hLogo.LoadFromFile(platform::FindLogoFile(kLogoFile));
 }
 
@@ -112,15 +109,17 @@ CArchiveDlg::~CArchiveDlg() {
     }
 }
 
-BOOL CArchiveDlg::Create(CTavorinView* pView, CRemoteControl* pLink) {
+BOOL CArchiveDlg::Create(CArchiveHost* pHost, CRemoteControl* pLink) {
     if (!CWnd::Create(WS_POPUP, CRect(0, 0, kWidth, kHeight), nullptr, IDD, kCaption)) {
         return FALSE;
     }
-    m_pView = pView;
+    m_pHost = pHost;
     m_pLink = pLink;
     if (pLink != nullptr) {
-        pLink->m_pArchiveDlg = this;
+        pLink->SetPlaybackEvents(this);
     }
+    CreateSmallPanelFont(m_fontSmall);
+    CreateLargePanelFont(m_fontLarge);
     m_bmpSkin.LoadBitmap(IDB_ARCHIVE_SKIN);
     m_sliderTime.Create(WS_CHILD | WS_VISIBLE, kSliderRect, this, IDC_TIME_SLIDER);
     m_sliderTime.SetBitmaps(IDB_TIME_TRACK, IDB_TIME_THUMB, IDC_ARROW);
@@ -244,11 +243,14 @@ void CArchiveDlg::PlaceWindow(BOOL bFullScreen) {
     }
 }
 
+void CArchiveDlg::SetActive(BOOL bActive) {
+    m_bArchiveActive = bActive;
+    m_session.StopRecording();
+}
+
 void CArchiveDlg::ResetPictures() {
     m_btnPlay[kIndexStop].SetCheck(TRUE);
-    for (int c = 0; c < kChannelCount; ++c) {
-        m_pChannelBits[c] = nullptr;
-    }
+    m_pictures.ClearAll();
     m_time.ResetRange();
     Invalidate(TRUE);
 }
@@ -290,7 +292,7 @@ BOOL CArchiveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CArchiveDlg::OnLButtonDown(UINT, CPoint) {
-    if (m_pView != nullptr && !m_pView->m_bUseFullScreen) {
+    if (m_pHost != nullptr && !m_pHost->IsFullScreen()) {
         platform::StartWindowDrag(this);
     }
 }
@@ -304,7 +306,7 @@ void CArchiveDlg::EnableFileButtons(BOOL bEnable) {
 }
 
 void CArchiveDlg::DisableFileButtons() {
-    g_nPlayPress = 0;
+    m_playback.ForgetPresses();
     EnableFileButtons(FALSE);
 }
 
@@ -316,7 +318,7 @@ void CArchiveDlg::LightPlayButton(int index) {
 
 void CArchiveDlg::SendPlayback(BOOL bWait) {
     if (m_pLink != nullptr) {
-        m_pLink->SendCommand(SEND_PLAYBACK, bWait);
+        m_pLink->RequestPlayback(m_playback.Request(m_bySelChannel), bWait);
     }
 }
 
@@ -326,103 +328,93 @@ BOOL CArchiveDlg::FillRequestTimes() {
     if (!m_time.FillRequestTimes(&start, &end)) {
         return FALSE;
     }
-    if (m_pLink != nullptr) {
-        m_pLink->m_dwPlayStart = start;
-        m_pLink->m_dwPlayEnd = end;
-    }
+    m_playback.SetTimes(start, end);
     return TRUE;
 }
 
 void CArchiveDlg::StopPlayback() {
-    ShowLinkStatus(CTavorinView::kStatusEstablished);
-    if (m_pLink != nullptr) {
-        m_pLink->m_dwPlayControl = 0;
-    }
+    ShowLinkStatus(CLinkEvents::kStatusEstablished);
+    m_playback.Stop();
     SendPlayback(FALSE);
     m_btnPlay[kIndexStop].SetCheck(TRUE);
-    m_bPlaying = 0;
-    m_bReverse = 0;
 }
 
-int CArchiveDlg::OnImagePlay(UINT nID) {
+void CArchiveDlg::OnImagePlay(UINT nID) {
     const int k = static_cast<int>(nID - IDC_FAST_REVERSE);
-    ++g_nPlayPress;
-    EnableFileButtons(g_nPlayPress % 2 != 0);
+    EnableFileButtons(m_playback.CountPress());
     if (k == kRecordIndex) {
-        if (m_bRecording) {
+        if (m_session.IsRecording()) {
             StopRecord("Kill timer(Press Record)\n");
         } else {
             StartRecord();
         }
     }
     WriteTrace("ArchiveDlg@OnImagePlay => pressed idx %d  \n", k);
-    BYTE speed = m_pView != nullptr ? m_pView->m_byRequestSpeed : kDefaultSpeed;
-    if (k == kIndexReverse || k == kIndexForward) {
-        speed = kNormalSpeed;
-    }
     if (k == kIndexStop) {
-        if (m_pLink != nullptr) {
-            m_pLink->m_byPlaySkip = 1;
-        }
-        if (m_bRecording) {
-            StopRecord("Kill timer(Press Stop)\n");
-        }
-        StopPlayback();
-        m_bRecording = FALSE;
-        m_btnRecord.SetCheck(FALSE);
-    } else {
-        BYTE action = PLAY_ACTION_START;
-        if (k != kRecordIndex) {
-            action = m_bPlaying == 1 ? PLAY_ACTION_CHANGE : PLAY_ACTION_START;
-            const bool reverse = k == kIndexFastReverse || k == kIndexReverse;
-            if (m_pLink != nullptr) {
-                m_pLink->m_dwPlayControl =
-                    MakePlayControl(reverse ? PLAY_REVERSE : PLAY_FORWARD, speed, action);
-            }
-            m_bPlaying = 1;
-            m_bReverse = reverse ? 1 : 0;
-        } else if (m_pLink != nullptr) {
-            action = PlayControlAction(m_pLink->m_dwPlayControl);
-        }
-        if (FillRequestTimes()) {
-            if (!m_time.IsRequestInRange(m_bReverse)) {
-                if (action == PLAY_ACTION_CHANGE) {
-                    StopPlayback();
-                }
-                ShowPlayResult(kResultInvalidDate);
-                return 0;
-            }
-            SendPlayback(TRUE);
-            ShowLinkStatus(CTavorinView::kStatusEstablished);
-            ShowSearchStatus("SEARCHING...");
-            m_bSearching = TRUE;
-            m_nSearchPictureCount = 0;
-        }
-        DrawRangeText();
+        OnStopKey();
+    } else if (!RequestFromKey(k)) {
+        return;
     }
     if (m_pLink != nullptr) {
         m_pLink->SetReconnectTimer(FALSE, FALSE);
     }
     LightPlayButton(k == kRecordIndex ? -1 : k);
     if (k == kIndexStop) {
-        g_nPlayPress = 1;
+        m_playback.PressedStop();
         EnableFileButtons(TRUE);
     }
-    if (m_bPlaying == 0) {
+    if (!m_playback.IsPlaying()) {
         m_btnPlay[kIndexStop].SetCheck(TRUE);
         m_btnPlay[kIndexForward].SetCheck(FALSE);
     }
-    if (nID == IDC_STOP) {
-        if (m_pLink != nullptr) {
-            m_pLink->m_byPlaySkip = 1;
-        }
-        return m_bAviSaving ? -1 : 0;
+    if (k == kIndexStop && m_pLink != nullptr) {
+        m_pLink->RestartPlaySkip();
     }
-    return 0;
+}
+
+void CArchiveDlg::OnStopKey() {
+    if (m_pLink != nullptr) {
+        m_pLink->RestartPlaySkip();
+    }
+    if (m_session.IsRecording()) {
+        StopRecord("Kill timer(Press Stop)\n");
+    }
+    StopPlayback();
+    m_session.StopRecording();
+    m_btnRecord.SetCheck(FALSE);
+}
+
+BOOL CArchiveDlg::RequestFromKey(int k) {
+    BYTE action = PLAY_ACTION_START;
+    if (k == kRecordIndex) {
+        // The record key asks again for what was asked last.
+        action = m_playback.LastAction();
+    } else {
+        const BOOL reverse = k == kIndexFastReverse || k == kIndexReverse ? TRUE : FALSE;
+        const BYTE speed = k == kIndexReverse || k == kIndexForward ? CPlaybackControl::kNormalSpeed
+                                                                    : m_settings.byRequestSpeed;
+        action = m_playback.Play(reverse, speed);
+    }
+    if (FillRequestTimes()) {
+        if (!m_time.IsRequestInRange(m_playback.IsReverse())) {
+            if (action == PLAY_ACTION_CHANGE) {
+                StopPlayback();
+            }
+            ShowPlayResult(kResultInvalidDate);
+            return FALSE;
+        }
+        SendPlayback(TRUE);
+        ShowLinkStatus(CLinkEvents::kStatusEstablished);
+        ShowSearchStatus("SEARCHING...");
+        m_bSearching = TRUE;
+        m_nSearchPictureCount = 0;
+    }
+    DrawRangeText();
+    return TRUE;
 }
 
 void CArchiveDlg::PlayFromEvent(DWORD dwEventTime, BYTE channel, BOOL) {
-    if (m_bPlaying == 1) {
+    if (m_playback.IsPlaying()) {
         StopPlayback();
         platform::MessageLoop::Instance().Block(kStopPauseMs);
     }
@@ -431,11 +423,7 @@ void CArchiveDlg::PlayFromEvent(DWORD dwEventTime, BYTE channel, BOOL) {
         m_bySelChannel = channel;
         SetLayout(kLayoutSingle);
     }
-    if (m_pLink != nullptr) {
-        m_pLink->m_dwPlayControl = MakePlayControl(PLAY_FORWARD, kEventSpeed, PLAY_ACTION_START);
-    }
-    m_bPlaying = 1;
-    m_bReverse = 0;
+    m_playback.PlayEvent();
     const int year = static_cast<int>(dwEventTime >> 26 & 0x3F) + kEventBaseYear;
     const int month = static_cast<int>(dwEventTime >> 22 & 0x0F);
     const int day = static_cast<int>(dwEventTime >> 17 & 0x1F);
@@ -446,17 +434,17 @@ void CArchiveDlg::PlayFromEvent(DWORD dwEventTime, BYTE channel, BOOL) {
           minute, second);
     m_time.m_dtRequest = COleDateTime(year, month, day, hour, minute, second);
     if (m_pLink != nullptr) {
-        if (m_pLink->m_nVerifyVersionInfo == DVR_VERSION_1) {
+        if (m_pLink->Version() == DVR_VERSION_1) {
             // Such recorders count seconds since 1970: the event's moment is converted too.
-            m_pLink->m_dwPlayStart = CArchiveTime::MakeTime(year, month, day, hour, minute, second);
-            m_pLink->m_dwPlayEnd = MakeTimeOf(m_time.m_dtEnd);
+            m_playback.SetTimes(CArchiveTime::MakeTime(year, month, day, hour, minute, second),
+                                MakeTimeOf(m_time.m_dtEnd));
         } else {
-            m_pLink->m_dwPlayStart = CArchiveTime::PackDate(m_time.m_dtRequest);
-            m_pLink->m_dwPlayEnd = CArchiveTime::PackTime(m_time.m_dtRequest);
+            m_playback.SetTimes(CArchiveTime::PackDate(m_time.m_dtRequest),
+                                CArchiveTime::PackTime(m_time.m_dtRequest));
         }
     }
     SendPlayback(TRUE);
-    ShowLinkStatus(CTavorinView::kStatusEstablished);
+    ShowLinkStatus(CLinkEvents::kStatusEstablished);
     DrawRangeText();
     if (m_pLink != nullptr) {
         m_pLink->SetReconnectTimer(FALSE, FALSE);
@@ -487,24 +475,23 @@ void CArchiveDlg::ShowPlayResult(BYTE result) {
         m_pLink->SetResponseTimer(FALSE);
         WriteTrace("5 false\r\n");
     }
-    m_bPlaying = 0;
-    m_bReverse = 0;
+    m_playback.Ended();
     LightPlayButton(kIndexStop);
 }
 
 // ---- closing
 
 void CArchiveDlg::OnViewer() {
-    if (OnImagePlay(IDC_STOP) == -1) {
+    OnImagePlay(IDC_STOP);
+    if (m_session.IsSaving()) {
         MessageBox(this, kSavingRefusal, kCaption, MB_OK);
         return;
     }
     platform::MessageLoop::Instance().Block(kStopPauseMs);
     CloseEventList();
-    if (m_pView != nullptr) {
-        m_pView->ShowArchive(FALSE);
+    if (m_pHost != nullptr) {
+        m_pHost->ReturnToLive();
     } else if (AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != nullptr) {
         AfxGetApp()->m_pMainWnd->PostMessage(WM_CLOSE);
     }
-    m_bAviSaving = FALSE;
 }

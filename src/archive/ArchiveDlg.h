@@ -6,11 +6,17 @@
 // (ArchiveDlgSnapshot.cpp), AVI recording (ArchiveDlgRecord.cpp) and the event list
 // (ArchiveDlgEvent.cpp).
 
+#include "archive/ArchiveHost.h"
 #include "archive/ArchiveTime.h"
 #include "archive/ArchiveTimeHost.h"
 #include "archive/AviRecorder.h"
+#include "archive/PlaybackControl.h"
+#include "archive/RecordSession.h"
+#include "codec/PictureSlots.h"
 #include "controls/StaticButton.h"
 #include "controls/ZipSliderCtl.h"
+#include "link/LinkRequests.h"
+#include "link/PlaybackEvents.h"
 #include "platform/BitmapButton.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
@@ -20,15 +26,11 @@
 
 #include <string>
 
-class CTavorinView;
 class CRemoteControl;
 class CEventDlg;
 class CCalWnd;
 
-// Presses of the playback and record keys; odd counts enable the save, print and event keys.
-extern int g_nPlayPress;
-
-class CArchiveDlg : public CDialog, public CArchiveTimeHost {
+class CArchiveDlg : public CDialog, public CArchiveTimeHost, public CPlaybackEvents {
 public:
     static constexpr UINT IDD = 178;
     static constexpr int kChannelCount = 4;
@@ -84,30 +86,48 @@ public:
     CArchiveDlg();
     ~CArchiveDlg() override;
 
-    // Creates the hidden window and ties it to the view and the link; FALSE when the window
+    // Creates the hidden window and ties it to its host and the link; FALSE when the window
     // cannot be created.
-    BOOL Create(CTavorinView* pView, CRemoteControl* pLink);
+    BOOL Create(CArchiveHost* pHost, CRemoteControl* pLink);
+    void SetSettings(const ArchiveSettings& settings) { m_settings = settings; }
+    // Archive mode starts or ends; a recording under way is ended either way.
+    void SetActive(BOOL bActive);
+    BOOL IsActive() const { return m_bArchiveActive; }
+    const CPictureSlots& Pictures() const { return m_pictures; }
     // Full screen: the window covers the screen from its corner; windowed: centred.
     void PlaceWindow(BOOL bFullScreen);
     // Start of archive mode: Stop lit, no pictures.
     void ResetPictures();
 
-    // Playback keys 1075 to 1079 and the record key 1106. -1 when Stop is pressed while an AVI
-    // file is being written, else 0.
-    int OnImagePlay(UINT nID);
+    // Playback keys 1075 to 1079 and the record key 1106.
+    void OnImagePlay(UINT nID);
+    // The playback state behind the keys.
+    CPlaybackControl& Playback() { return m_playback; }
+    // The AVI recording under way, if any.
+    const CRecordSession& Session() const { return m_session; }
     // A double click in the event list: plays the event's channel from its moment.
     void PlayFromEvent(DWORD dwEventTime, BYTE channel, BOOL bFlag);
     // The event list asks the recorder again: the file keys wait for the next playback.
     void DisableFileButtons();
 
-    // Called by the link.
-    void SetArchiveRange(DWORD w1, DWORD w2, DWORD w3, DWORD w4);
-    void ShowFoundTime(DWORD dateWord, DWORD timeWord);
-    void ShowPosition(DWORD calendarTime, int flag, const COleDateTime& moment);
+    // What the link tells the window, and asks of it.
+    BOOL IsShowing() const override { return m_bArchiveActive; }
+    BOOL IsPlaying() const override { return m_playback.IsPlaying(); }
+    void OnArchiveRange(DWORD w1, DWORD w2, DWORD w3, DWORD w4) override;
+    void OnPlaybackPosition(DWORD dwCalendarTime) override;
+    void OnFoundTime(DWORD dwDateWord, DWORD dwTimeWord) override;
+    void OnPlayResult(BYTE result) override { ShowPlayResult(result); }
+    void OnPlaybackPicture() override;
+    // Virtual: tests count what the link tells the window.
+    void OnEventFileStored() override;
+    void OnPlaybackActivity() override { ToggleActivity(); }
+    bool HasChannel(int channel) const override { return m_pictures.Has(channel); }
+    CSize PaneSize(int channel) const override;
+    void ShowPicture(int channel, const CJpegFrame* pHolder, BYTE evenField) override;
+    void ForgetPicture(int channel, const BYTE* pBits) override;
+
     void ShowPlayResult(BYTE result);
     void ShowSearchStatus(const std::string& text);
-    // Virtual: tests count what the link tells the window.
-    virtual void OnEventFileStored();
     void ToggleActivity();
 
     // Status line of the window.
@@ -140,7 +160,7 @@ public:
     // (ArchiveDlgRecord.cpp).
     void StartRecord();
     void StopRecord(const char* reason);
-    // Segment length in milliseconds from the view's "Record Duration".
+    // Segment length in milliseconds from the "Record Duration" setting.
     int GetSegmentLength() const;
     // Hands the picture area to the recorder.
     void CaptureFrame();
@@ -148,13 +168,10 @@ public:
     // then the capture waits for its note, and what is drawn meanwhile joins it.
     void CaptureDrawn();
     std::string MakeAviFileName() const;
-    // The absolute folder the files of a recording go to: the record folder, else "RECORD"
-    // below the working folder, else the working folder.
-    std::string EnterRecordFolder(const std::string& folder) const;
     // A picture was drawn: while recording it is captured once the drawing is done.
     void NotePictureDrawn();
 
-    CTavorinView* m_pView = nullptr;
+    CArchiveHost* m_pHost = nullptr;
     CRemoteControl* m_pLink = nullptr;
     CEventDlg* m_pEventDlg = nullptr;
 
@@ -162,29 +179,20 @@ public:
     // The recorded range, the request moment, the picture time, the slider's time of day.
     CArchiveTime m_time;
 
-    BYTE m_bPlaying = 0;
-    BYTE m_bReverse = 0;
     BYTE m_bySelChannel = kAllChannels;
     BOOL m_bSearching = FALSE;
     int m_nSearchPictureCount = 0;
     BOOL m_bArchiveActive = FALSE;
 
     // AVI recording state.
-    BOOL m_bRecording = FALSE;
-    BOOL m_bNewPicture = FALSE;
-    BOOL m_bAviSaving = FALSE;
-    int m_nRecordRemain = 0;
-    std::string m_strRecordFolder;
+    CRecordSession m_session;
     // Its workers' notes come back as posted messages.
     CAviRecorder m_recorder{[this](UINT note, WPARAM wParam, LPARAM lParam) {
         PostMessage(kMsgRecorderNote + note, wParam, lParam);
     }};
 
     // Per-channel pictures, borrowed from the link's holders, and the drawing state.
-    const BYTE* m_pChannelBits[kChannelCount] = {};
-    DWORD m_dwChannelBitsSize[kChannelCount] = {}; // bytes of the buffer at m_pChannelBits
-    BITMAPINFOHEADER m_bihChannel[kChannelCount] = {};
-    BYTE m_byEvenField[kChannelCount] = {};
+    CPictureSlots m_pictures{kChannelCount};
     CRect m_rcCell[kChannelCount];
     CRect m_rcPicture;
     HDRAWDIB m_hDrawDib = nullptr;
@@ -225,6 +233,11 @@ private:
     void OnJumpButton(UINT nID);
     // Sends the playback request and switches the link's reconnection off meanwhile.
     void SendPlayback(BOOL bWait);
+    // The stop key: recording and playback end.
+    void OnStopKey();
+    // The request of a direction or the record key, sent when its moment is in range; FALSE when
+    // it was refused as an invalid date.
+    BOOL RequestFromKey(int k);
     // Sends a stop request and marks playback stopped with Stop lit.
     void StopPlayback();
     // Fills the link's request words from the calendar's day and the slider's time; FALSE
@@ -233,12 +246,16 @@ private:
     void LightPlayButton(int index);
     void EnableFileButtons(BOOL bEnable);
     void DrawStatusText(const CRect& rect, const std::string& text, UINT format, BOOL bFill);
-    CFont* SmallFont() const;
+    CFont* SmallFont();
+
+    ArchiveSettings m_settings;
+    CPlaybackControl m_playback;
+    CFont m_fontSmall;
+    CFont m_fontLarge;
 
     static constexpr CRect kPlayResultRect{840, 380, 955, 400};
 
     // AVI recording.
-    static constexpr int kRecordTotalMs = 1200000;
     static constexpr int kCaptureLeft = 8;
     static constexpr int kCaptureTop = 19;
     // Posted to itself: capture what was just drawn; and the recorder's notes, one message
@@ -250,13 +267,8 @@ private:
     void StartSaveWorker();
     void OnRecorderNote(UINT note, WPARAM wParam);
     void OnSaveFinished(WPARAM result);
-    int m_nSavesRunning = 0;
-    BOOL m_bCaptureOn = FALSE;
-    BOOL m_bRefusalShown = FALSE;
     // "Recording" is on the status line: nothing has drawn over it since.
     BOOL m_bRecordingShown = FALSE;
-    BOOL m_bSaveFailed = FALSE;
-    BOOL m_bSaveFailureShown = FALSE;
 
     CButton m_btnZoom[2];
     CButton m_btnRecSpare;

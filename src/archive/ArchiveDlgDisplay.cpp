@@ -1,10 +1,9 @@
 // The archive window's display: layout and cells, pictures, time texts, logo, status line.
 #include "archive/ArchiveDlg.h"
 
-#include "app/Debug.h"
 #include "codec/Imagecodec.h"
 #include "link/RemoteControl.h"
-#include "monitor/TavorinView.h"
+#include "platform/TraceConsole.h"
 #include "res/Resource.h"
 
 #include <cstdio>
@@ -39,6 +38,9 @@ constexpr CRect kLinkStatusRect{800, 380, 955, 400};
 constexpr CRect kSearchStatusRect{860, 380, 955, 400};
 constexpr CRect kRecordStatusRect{860, 380, 935, 400};
 constexpr int kSearchBlanks = 25;
+// Playback pictures after a request before "SEARCHING..." is wiped off.
+constexpr int kSearchPicturesShown = 3;
+constexpr const char kSearchCleared[] = "                              "; // 30 blanks
 constexpr int kRecordBlanks = 18;
 
 std::string DateTimeText(const COleDateTime& t) {
@@ -50,8 +52,8 @@ std::string DateTimeText(const COleDateTime& t) {
 
 } // namespace
 
-CFont* CArchiveDlg::SmallFont() const {
-    return m_pView != nullptr ? &m_pView->m_fontSmall : nullptr;
+CFont* CArchiveDlg::SmallFont() {
+    return &m_fontSmall;
 }
 
 // ---- layout
@@ -83,7 +85,7 @@ void CArchiveDlg::SetLayout(WORD wLayout) {
                          cw * (col + 1) + kCellRightInset, ch * (row + 1) + kCellBottomInset);
         m_rcCell[single ? m_bySelChannel : k] = cell;
     }
-    if (m_bArchiveActive && m_bPlaying == 1 && m_pLink != nullptr) {
+    if (m_bArchiveActive && m_playback.IsPlaying() && m_pLink != nullptr) {
         SendPlayback(TRUE);
     }
     InvalidateRect(&m_rcPicture, TRUE);
@@ -117,25 +119,49 @@ void CArchiveDlg::OnChannelButton(UINT nID) {
 
 // ---- pictures
 
+CSize CArchiveDlg::PaneSize(int channel) const {
+    if (!HasChannel(channel)) {
+        return CSize();
+    }
+    const CRect& cell = m_rcCell[channel];
+    return CSize(cell.Width(), cell.Height());
+}
+
+void CArchiveDlg::ShowPicture(int channel, const CJpegFrame* pHolder, BYTE evenField) {
+    if (pHolder != nullptr) {
+        m_pictures.Set(channel, *pHolder);
+    }
+    m_pictures.SetEvenField(channel, evenField);
+    DrawChannel(channel, nullptr);
+}
+
+void CArchiveDlg::ForgetPicture(int channel, const BYTE* pBits) {
+    m_pictures.Forget(channel, pBits);
+}
+
+void CArchiveDlg::OnPlaybackPicture() {
+    if (!m_bSearching) {
+        return;
+    }
+    ++m_nSearchPictureCount;
+    if (m_nSearchPictureCount > kSearchPicturesShown) {
+        m_bSearching = FALSE;
+        m_nSearchPictureCount = 0;
+        ShowSearchStatus(kSearchCleared);
+    }
+}
+
 void CArchiveDlg::DrawChannel(int channel, CDC* pDC) {
-    if (channel < 0 || channel >= kChannelCount) {
+    if (!m_pictures.Has(channel)) {
         return;
     }
     CClientDC clientDC(this);
     CDC* dc = pDC != nullptr ? pDC : &clientDC;
     const CRect& cell = m_rcCell[channel];
-    if (dc->IsValid() && m_hDrawDib != nullptr && m_pChannelBits[channel] != nullptr &&
-        !cell.IsRectEmpty()) {
-        const BITMAPINFOHEADER& bih = m_bihChannel[channel];
-        const CRect src = CJpegFrame::ShownArea(bih, m_byEvenField[channel]);
-        DrawDibDraw(m_hDrawDib, dc, cell.left, cell.top, cell.Width(), cell.Height(), &bih,
-                    m_pChannelBits[channel], m_dwChannelBitsSize[channel], src.left, src.top,
-                    src.Width(), src.Height(), DDF_NOTKEYFRAME);
+    if (m_pictures.Draw(channel, m_hDrawDib, dc, cell)) {
         NotePictureDrawn();
-        if (m_pView != nullptr) {
-            m_pView->DrawPaneFrame(dc, cell);
-            DrawPictureTime(dc);
-        }
+        DrawPaneFrame(dc, cell);
+        DrawPictureTime(dc);
     }
     if (m_pLink != nullptr && m_pLink->CaptureLogOn()) {
         char line[32];
@@ -145,7 +171,7 @@ void CArchiveDlg::DrawChannel(int channel, CDC* pDC) {
 }
 
 void CArchiveDlg::DrawPictureTime(CDC* pDC) {
-    CFont* old = m_pView != nullptr ? pDC->SelectObject(&m_pView->m_fontLarge) : nullptr;
+    CFont* old = pDC->SelectObject(&m_fontLarge);
     pDC->SetBkColor(kWhite);
     pDC->SetTextColor(kRed);
     pDC->SetBkMode(OPAQUE);
@@ -184,9 +210,9 @@ void CArchiveDlg::DrawAll(CDC* pDC) {
     DrawTimeText(m_time.m_dwRequestTime, nullptr);
     DrawRangeText();
     for (int c = 0; c < kChannelCount; ++c) {
-        if (m_pChannelBits[c] == nullptr) {
-            if (m_pView != nullptr && !m_rcCell[c].IsRectEmpty()) {
-                m_pView->DrawPaneFrame(pDC, m_rcCell[c]);
+        if (m_pictures.Bits(c) == nullptr) {
+            if (!m_rcCell[c].IsRectEmpty()) {
+                DrawPaneFrame(pDC, m_rcCell[c]);
             }
         } else {
             DrawChannel(c, pDC);
@@ -288,19 +314,19 @@ void CArchiveDlg::DrawStatusText(const CRect& rect, const std::string& text, UIN
 
 void CArchiveDlg::ShowLinkStatus(int code) {
     char text[96] = {};
-    const DWORD alarm = m_pLink != nullptr ? m_pLink->m_dwAlarmStatus : 0;
+    const DWORD alarm = m_pLink != nullptr ? m_pLink->AlarmStatus() : 0;
     switch (code) {
-    case CTavorinView::kStatusReconnecting:
+    case CLinkEvents::kStatusReconnecting:
         std::snprintf(text, sizeof(text), "# %s #", "TRY RECONNECTION");
         break;
-    case CTavorinView::kStatusFailed:
+    case CLinkEvents::kStatusFailed:
         std::snprintf(text, sizeof(text), "# %s #", "CONNECTION FAIL:");
         break;
-    case CTavorinView::kStatusRetrying:
+    case CLinkEvents::kStatusRetrying:
         std::snprintf(text, sizeof(text), "# %s %d #", "TRY REQUEST IMAGE",
-                      m_pLink != nullptr ? m_pLink->m_byRetryCount : 0);
+                      m_pLink != nullptr ? m_pLink->RetryCount() : 0);
         break;
-    case CTavorinView::kStatusAlarm:
+    case CLinkEvents::kStatusAlarm:
         std::snprintf(text, sizeof(text), "[CH%u][Alarm:%u Loss:%u Motion:%u]", alarm & 0xFF,
                       alarm >> 24 & 0xFF, alarm >> 16 & 0xFF, alarm >> 8 & 0xFF);
         break;
@@ -308,7 +334,7 @@ void CArchiveDlg::ShowLinkStatus(int code) {
         break;
     }
     DrawStatusText(kLinkStatusRect, text, DT_LEFT, TRUE);
-    if (code == CTavorinView::kStatusRetrying && m_bRecording) {
+    if (code == CLinkEvents::kStatusRetrying && m_session.IsRecording()) {
         StopRecord("Kill timer(ReRequest)\n");
         WriteTrace("- Not Connect!! Stop Record!!");
     }

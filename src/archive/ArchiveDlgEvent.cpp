@@ -1,10 +1,10 @@
 // The archive window's event key and the event list it opens.
 #include "archive/ArchiveDlg.h"
 
+#include "archive/EventDlg.h"
 #include "link/DvrPacket.h"
 #include "link/EventFile.h"
 #include "link/RemoteControl.h"
-#include "monitor/EventDlg.h"
 
 #include <cstdio>
 

@@ -3,14 +3,11 @@
 // posted messages.
 #include "archive/ArchiveDlg.h"
 
-#include "app/Debug.h"
-#include "monitor/TavorinView.h"
 #include "platform/MessageBox.h"
+#include "platform/TraceConsole.h"
 #include "platform/UserPaths.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -22,38 +19,22 @@ constexpr const char* kTextLostFormat = "Lost %ld";
 constexpr const char* kTextListFull = "Can Not Record Images Any More!";
 constexpr const char* kTextSaveFailedFormat = "Can Not Save AVI File! %ld Frames Lost.";
 constexpr const char* kMessageCaption = "Tavorin";
-constexpr const char* kDefaultRecordFolder = "RECORD";
 constexpr const char* kAviExtension = ".avi";
-
-// Segment length in milliseconds by the "Record Duration" choice (1-based); others 15 s.
-constexpr int kSegmentLengths[] = {3000,  5000,  10000, 15000, 20000, 25000, 30000,
-                                   35000, 40000, 45000, 50000, 55000, 60000};
-constexpr int kDefaultSegmentLength = 15000;
 
 } // namespace
 
 int CArchiveDlg::GetSegmentLength() const {
-    const int choice = m_pView != nullptr ? m_pView->m_byRecordDuration : 0;
-    if (choice >= 1 && choice <= static_cast<int>(std::size(kSegmentLengths))) {
-        return kSegmentLengths[choice - 1];
-    }
-    return kDefaultSegmentLength;
+    return CRecordSession::SegmentLength(m_settings.byRecordDuration);
 }
 
 void CArchiveDlg::StartRecord() {
     const int t = GetSegmentLength();
-    if (m_bRecording) {
+    if (m_session.IsRecording()) {
         return;
     }
-    m_nRecordRemain = kRecordTotalMs;
-    m_bRecording = TRUE;
+    m_session.Start(m_settings.strRecordPath);
     WriteTrace("\r\nSTART TIMER...!!timeOut:%d\n", t);
-    // The folder is fixed for the whole recording; the process's folder never changes.
-    m_strRecordFolder = EnterRecordFolder(m_pView != nullptr ? m_pView->m_szRecordPath : "");
     m_recorder.ResetLostFrames();
-    m_bSaveFailed = FALSE;
-    m_bSaveFailureShown = FALSE;
-    m_bCaptureOn = TRUE;
     m_recorder.StartCapture();
     CaptureFrame();
     const UINT timer = SetTimer(kTimerSegment, static_cast<UINT>(t));
@@ -63,30 +44,15 @@ void CArchiveDlg::StartRecord() {
 void CArchiveDlg::StopRecord(const char* reason) {
     KillTimer(kTimerSegment);
     WriteTrace("%s", reason);
-    m_bRecording = FALSE;
+    m_session.StopRecording();
     EndCapture();
     StartSaveWorker();
     m_btnRecord.SetCheck(FALSE);
 }
 
 void CArchiveDlg::EndCapture() {
-    m_bCaptureOn = FALSE;
-    m_bNewPicture = FALSE;
+    m_session.EndCapture();
     m_recorder.StopCapture();
-}
-
-std::string CArchiveDlg::EnterRecordFolder(const std::string& folder) const {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path here = fs::current_path(error);
-    if (!folder.empty() && platform::IsDirectory(folder)) {
-        return fs::absolute(folder, error).lexically_normal().string();
-    }
-    const fs::path fallback = here / kDefaultRecordFolder;
-    if (platform::IsDirectory(fallback.string())) {
-        return fallback.string();
-    }
-    return here.string();
 }
 
 std::string CArchiveDlg::MakeAviFileName() const {
@@ -94,8 +60,7 @@ std::string CArchiveDlg::MakeAviFileName() const {
 }
 
 void CArchiveDlg::NotePictureDrawn() {
-    if (m_bRecording && !m_bNewPicture) {
-        m_bNewPicture = TRUE;
+    if (m_session.NotePictureDrawn()) {
         // Captured once this drawing is done, with the picture time on it.
         PostMessage(kMsgCaptureFrame);
     }
@@ -103,7 +68,7 @@ void CArchiveDlg::NotePictureDrawn() {
 
 void CArchiveDlg::CaptureFrame() {
     // Everything drawn so far goes into this capture, also what waited for the worker.
-    m_bNewPicture = FALSE;
+    m_session.Captured();
     if (!m_bRecordingShown) {
         ShowRecordStatus(kTextRecording);
         m_bRecordingShown = TRUE;
@@ -112,13 +77,13 @@ void CArchiveDlg::CaptureFrame() {
 }
 
 void CArchiveDlg::CaptureDrawn() {
-    if (!m_bRecording) {
-        m_bNewPicture = FALSE;
+    if (!m_session.IsRecording()) {
+        m_session.Captured();
         return;
     }
     // A recorder that cannot keep up gets fewer, fuller captures instead of a backlog that
     // would cost the display a fresh picture buffer per capture.
-    if (!m_bNewPicture || m_recorder.IsBehind()) {
+    if (!m_session.HasNewPicture() || m_recorder.IsBehind()) {
         return;
     }
     CaptureFrame();
@@ -159,9 +124,8 @@ void CArchiveDlg::CapturePicture(std::unique_ptr<CBitmap> bitmap) {
 }
 
 void CArchiveDlg::StartSaveWorker() {
-    ++m_nSavesRunning;
-    m_bAviSaving = TRUE;
-    m_recorder.StartSave(m_strRecordFolder, MakeAviFileName());
+    m_session.SaveStarted();
+    m_recorder.StartSave(m_session.Folder(), MakeAviFileName());
 }
 
 void CArchiveDlg::OnTimer(UINT nIDEvent) {
@@ -172,8 +136,8 @@ void CArchiveDlg::OnTimer(UINT nIDEvent) {
     const int t = GetSegmentLength();
     KillTimer(kTimerSegment);
     WriteTrace("Kill timer(OnTimer)\n");
-    m_nRecordRemain -= t;
-    if (!m_bRecording) {
+    const int remain = m_session.SegmentPassed(t);
+    if (!m_session.IsRecording()) {
         // Recording was ended by a change of mode: save what was collected, start nothing.
         EndCapture();
         StartSaveWorker();
@@ -181,18 +145,18 @@ void CArchiveDlg::OnTimer(UINT nIDEvent) {
         return;
     }
     StartSaveWorker();
-    if (m_nRecordRemain < 1) {
-        m_bRecording = FALSE;
+    if (remain < 1) {
+        m_session.StopRecording();
         EndCapture();
         m_btnRecord.SetCheck(FALSE);
         WriteTrace("RECORD FINISHED...!!\n");
         return;
     }
     CaptureFrame();
-    if (m_nRecordRemain >= t) {
-        WriteTrace("timer RECORD REMAIN TIME %d>=%d...!!\n", m_nRecordRemain, t);
+    if (remain >= t) {
+        WriteTrace("timer RECORD REMAIN TIME %d>=%d...!!\n", remain, t);
     } else {
-        WriteTrace("timer RECORD REMAIN TIME %d<%d...!!\n", m_nRecordRemain, t);
+        WriteTrace("timer RECORD REMAIN TIME %d<%d...!!\n", remain, t);
     }
 }
 
@@ -221,10 +185,9 @@ void CArchiveDlg::OnRecorderNote(UINT note, WPARAM wParam) {
         break;
     case CAviRecorder::kNoteFrameRefused:
         // One box at a time; the frames dropped meanwhile are counted.
-        if (!m_bRefusalShown) {
-            m_bRefusalShown = TRUE;
+        if (m_session.OpenRefusalBox()) {
             MessageBox(this, kTextListFull, kMessageCaption, MB_OK);
-            m_bRefusalShown = FALSE;
+            m_session.CloseRefusalBox();
         }
         break;
     default:
@@ -234,31 +197,27 @@ void CArchiveDlg::OnRecorderNote(UINT note, WPARAM wParam) {
 
 void CArchiveDlg::OnSaveFinished(WPARAM result) {
     m_recorder.ReapWorkers();
-    if (m_nSavesRunning > 0) {
-        --m_nSavesRunning;
-    }
-    m_bAviSaving = m_nSavesRunning > 0 ? TRUE : FALSE;
+    m_session.SaveFinished();
     if (result == CAviRecorder::kSaveFailed) {
         // A disk that takes no more ends the recording; what was collected is still tried.
-        m_bSaveFailed = TRUE;
-        if (m_bRecording) {
+        m_session.SaveFailed();
+        if (m_session.IsRecording()) {
             KillTimer(kTimerSegment);
-            m_bRecording = FALSE;
+            m_session.StopRecording();
             m_btnRecord.SetCheck(FALSE);
         }
-        if (m_bCaptureOn) {
+        if (m_session.IsCapturing()) {
             EndCapture();
             StartSaveWorker();
         }
     }
-    if (m_bSaveFailed) {
+    if (m_session.HasSaveFailed()) {
         // The frames lost stay in the status; the operator is told once the saves are over.
         const long lost = m_recorder.GetLostFrames();
         char status[32];
         std::snprintf(status, sizeof(status), kTextLostFormat, lost);
         ShowRecordStatus(status);
-        if (m_nSavesRunning == 0 && !m_bSaveFailureShown) {
-            m_bSaveFailureShown = TRUE;
+        if (m_session.TakeFailureToTell()) {
             char text[96];
             std::snprintf(text, sizeof(text), kTextSaveFailedFormat, lost);
             MessageBox(this, text, kMessageCaption, MB_OK | MB_ICONWARNING);
@@ -268,8 +227,8 @@ void CArchiveDlg::OnSaveFinished(WPARAM result) {
     if (result == CAviRecorder::kSaved) {
         ShowRecordStatus(kTextSavingOk);
     }
-    if (!m_bRecording) {
-        if (m_bCaptureOn) {
+    if (!m_session.IsRecording()) {
+        if (m_session.IsCapturing()) {
             // Ended by a change of mode while this file was written: save the rest.
             EndCapture();
             StartSaveWorker();
@@ -278,12 +237,13 @@ void CArchiveDlg::OnSaveFinished(WPARAM result) {
         return;
     }
     const int t = GetSegmentLength();
+    const int remain = m_session.Remaining();
     CaptureFrame();
-    if (m_nRecordRemain >= t) {
+    if (remain >= t) {
         const UINT timer = SetTimer(kTimerSegment, static_cast<UINT>(t));
-        WriteTrace("save avi RECORD REMAIN TIME %d>=%d...!! timer %d\n", m_nRecordRemain, t, timer);
+        WriteTrace("save avi RECORD REMAIN TIME %d>=%d...!! timer %d\n", remain, t, timer);
     } else {
-        const UINT timer = SetTimer(kTimerSegment, static_cast<UINT>(m_nRecordRemain));
-        WriteTrace("save avi RECORD REMAIN TIME %d<%d...!! timer %d\n", m_nRecordRemain, t, timer);
+        const UINT timer = SetTimer(kTimerSegment, static_cast<UINT>(remain));
+        WriteTrace("save avi RECORD REMAIN TIME %d<%d...!! timer %d\n", remain, t, timer);
     }
 }

@@ -3,7 +3,6 @@
 #include "archive/ArchiveDlg.h"
 
 #include "codec/Imagecodec.h"
-#include "monitor/TavorinView.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/PrinterDC.h"
@@ -114,7 +113,7 @@ void CArchiveDlg::OnSave() {
     bitmap.GetDIBits(0, kSnapHeight, bits.data());
     dcMem.SelectObject(pOldBitmap);
 
-    const std::string folder = m_pView != nullptr ? m_pView->m_szRecordPath : "";
+    const std::string folder = m_settings.strRecordPath;
     const std::string fileName = SnapshotFileName(folder, m_bySelChannel, GetPictureTimeText(),
                                                   platform::MessageLoop::Instance().Now());
 

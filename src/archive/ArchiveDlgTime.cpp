@@ -2,16 +2,16 @@
 // answers, the slider and the jump keys, and draws what it asks for.
 #include "archive/ArchiveDlg.h"
 
-void CArchiveDlg::SetArchiveRange(DWORD w1, DWORD w2, DWORD w3, DWORD w4) {
+void CArchiveDlg::OnArchiveRange(DWORD w1, DWORD w2, DWORD w3, DWORD w4) {
     m_time.SetArchiveRange(w1, w2, w3, w4);
 }
 
-void CArchiveDlg::ShowFoundTime(DWORD dateWord, DWORD timeWord) {
-    m_time.ShowFoundTime(dateWord, timeWord);
+void CArchiveDlg::OnFoundTime(DWORD dwDateWord, DWORD dwTimeWord) {
+    m_time.ShowFoundTime(dwDateWord, dwTimeWord);
 }
 
-void CArchiveDlg::ShowPosition(DWORD calendarTime, int flag, const COleDateTime& moment) {
-    m_time.ShowPosition(calendarTime, flag, moment);
+void CArchiveDlg::OnPlaybackPosition(DWORD dwCalendarTime) {
+    m_time.ShowPosition(dwCalendarTime, 0, m_time.m_dtRequest);
 }
 
 void CArchiveDlg::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) {

@@ -2,11 +2,11 @@
 // frame blocks and the workers' lives. The save side is in AviRecorderSave.cpp.
 #include "archive/AviRecorder.h"
 
-#include "app/Debug.h"
 #include "platform/AviWriter.h"
 #include "platform/DebugOutput.h"
 #include "platform/DibBits.h"
 #include "platform/SystemMemory.h"
+#include "platform/TraceConsole.h"
 #include "platform/WorkerThread.h"
 
 #include <algorithm>

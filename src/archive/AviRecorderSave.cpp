@@ -2,8 +2,8 @@
 // frames into one file and gives their blocks back for the next frames.
 #include "archive/AviRecorder.h"
 
-#include "app/Debug.h"
 #include "platform/AviWriter.h"
+#include "platform/TraceConsole.h"
 #include "platform/WorkerThread.h"
 
 #include <string>

@@ -1,12 +1,11 @@
 // The link's life: its window, picture holders and decoders, and the buffers of a connection.
 #include "link/RemoteControl.h"
 
-#include "app/Debug.h"
 #include "codec/Imagecodec.h"
 #include "link/DvrPacket.h"
 #include "link/MySocket.h"
-#include "monitor/TavorinView.h"
 #include "platform/DebugOutput.h"
+#include "platform/TraceConsole.h"
 
 #include <cstddef>
 #include <memory>
@@ -14,24 +13,22 @@
 CRemoteControl::CRemoteControl() = default;
 
 CRemoteControl::~CRemoteControl() {
+    // The workers decode into the holders' decoders: they end first.
     m_pDecodePool.reset();
-    FreeBuffers();
-    ReleaseHolders();
-    delete m_pSocket;
-    m_pSocket = nullptr;
 }
 
-BOOL CRemoteControl::Create(CTavorinView* pView) {
+BOOL CRemoteControl::Create(CWnd* pParent, CLinkEvents* pEvents, CPictureSink* pLive) {
     SetBackgroundColor(RGB(0, 0, 0));
-    if (!CWnd::Create(WS_CHILD, CRect(), pView, 0)) {
+    if (!CWnd::Create(WS_CHILD, CRect(), pParent, 0)) {
         return FALSE;
     }
-    m_pView = pView;
-    for (CJpegFrame*& holder : m_pFrame) {
-        holder = new CJpegFrame;
+    m_pEvents = pEvents;
+    m_pLive = pLive;
+    for (std::unique_ptr<CJpegFrame>& holder : m_pHolders) {
+        holder = std::make_unique<CJpegFrame>();
     }
-    m_pLiveDecoder = new CJpegFrame;
-    m_pPlayDecoder = new CJpegFrame;
+    m_pLiveDecoder = std::make_unique<CJpegFrame>();
+    m_pPlayDecoder = std::make_unique<CJpegFrame>();
     return TRUE;
 }
 
@@ -43,18 +40,11 @@ void CRemoteControl::OnDestroy() {
     SetResponseTimer(FALSE);
     SetReconnectTimer(FALSE, FALSE);
     WriteTrace("6 false\r\n");
-    ReleaseHolders();
-}
-
-void CRemoteControl::ReleaseHolders() {
-    for (CJpegFrame*& holder : m_pFrame) {
-        delete holder;
-        holder = nullptr;
+    for (std::unique_ptr<CJpegFrame>& holder : m_pHolders) {
+        holder.reset();
     }
-    delete m_pLiveDecoder;
-    m_pLiveDecoder = nullptr;
-    delete m_pPlayDecoder;
-    m_pPlayDecoder = nullptr;
+    m_pLiveDecoder.reset();
+    m_pPlayDecoder.reset();
 }
 
 void CRemoteControl::AllocBuffers() {
@@ -69,7 +59,7 @@ void CRemoteControl::AllocBuffers() {
         m_pDecodeBuf.reset();
         m_nImageDirty = 0;
     }
-    fresh(SendDataBuf, kSendBufSize);
+    fresh(m_pSendBuf, kSendBufSize);
     fresh(m_pRecvBuf, kRecvBufSize);
     fresh(m_pImageDataBuf, kRecvBufSize);
     fresh(m_pDecodeBuf, kRecvBufSize);
@@ -80,9 +70,9 @@ void CRemoteControl::AllocBuffers() {
 }
 
 void CRemoteControl::FreeBuffers() {
-    TRACE("\r\nSendDataBuf:%p", static_cast<void*>(SendDataBuf.get()));
+    TRACE("\r\nm_pSendBuf:%p", static_cast<void*>(m_pSendBuf.get()));
     TRACE("\r\nm_pImageDataBuf:%p", static_cast<void*>(m_pImageDataBuf.get()));
-    SendDataBuf.reset();
+    m_pSendBuf.reset();
     m_pRecvBuf.reset();
     m_pImageDataBuf.reset();
     m_pDecodeBuf.reset();

@@ -2,10 +2,14 @@
 // The link: the client's one connection to the recorder. A hidden child window of the main
 // view that owns the socket, its timers and buffers, logs in, keeps the connection alive,
 // repeats unanswered requests, reconnects, reassembles received packets and hands pictures,
-// reports and the event file to the view and the archive window.
+// reports and the event file on through its interfaces: the live monitor's link events and
+// picture sink, and the archive window's playback events.
 
-#include "codec/DecodePool.h"
+#include "link/DecodePool.h"
 #include "link/DvrPacket.h"
+#include "link/LinkEvents.h"
+#include "link/LinkRequests.h"
+#include "link/PlaybackEvents.h"
 #include "platform/Wnd.h"
 
 #include <array>
@@ -16,8 +20,6 @@
 #include <string>
 #include <vector>
 
-class CTavorinView;
-class CArchiveDlg;
 class CMySocket;
 
 class CRemoteControl : public CWnd {
@@ -65,14 +67,30 @@ public:
     // for every picture and a fifth of the processors' time went idle.
     static constexpr int kPicturesInFlightPerWorker = 16;
     static constexpr unsigned kMostDecodeWorkers = 4;
+    // The live stream of all channels.
+    static constexpr WORD kSelAllChannels = 0x0100;
+    // Live pictures are shown for the quad's four panes at most, in the trace's checks.
+    static constexpr BYTE kLivePaneChannels = 4;
 
     CRemoteControl();
     ~CRemoteControl() override;
 
-    BOOL Create(CTavorinView* pView);
-    BOOL Connect(const char* host, int port);
+    // A hidden child of the live monitor, which hears the link's events and shows its live
+    // pictures.
+    BOOL Create(CWnd* pParent, CLinkEvents* pEvents, CPictureSink* pLive);
+    // The archive window, which shows playback; null when there is none.
+    void SetPlaybackEvents(CPlaybackEvents* pPlayback) { m_pPlayback = pPlayback; }
+    // Starts connecting with these settings; FALSE when a socket is open already or cannot be.
+    BOOL Connect(const ConnectionSettings& settings);
+    // The settings the next login and reconnection use.
+    void SetSettings(const ConnectionSettings& settings) { m_settings = settings; }
     BOOL Disconnect(BOOL bFull);
     void SendCommand(BYTE code, BOOL bWait);
+    // The live stream of these channels (a channel, or kSelAllChannels for the quad).
+    void RequestLive(WORD wSelChannel, BOOL bWait);
+    void RequestPlayback(const PlayRequest& request, BOOL bWait);
+    // The next playback pictures after this start the skip rule over.
+    void RestartPlaySkip() { m_byPlaySkip = 1; }
     void SendPtz(BYTE ptzType, BYTE camera, BYTE index, BYTE pressed);
     void SetResponseTimer(BOOL bStart);
     void SetReconnectTimer(BOOL bStart, BOOL bFast);
@@ -105,24 +123,33 @@ public:
     // Whether the capture log is written; callers skip formatting their lines when not.
     bool CaptureLogOn();
 
+    // The protocol version the last login reply named.
+    BYTE Version() const { return m_nVerifyVersionInfo; }
+    // Unanswered requests repeated since the last answer.
+    BYTE RetryCount() const { return m_byRetryCount; }
+    // The last alarm report's status word.
+    DWORD AlarmStatus() const { return m_dwAlarmStatus; }
+    // The holder of a channel's last picture, which the windows borrow.
+    const CJpegFrame* Holder(int c) const {
+        return m_pHolders.at(static_cast<std::size_t>(c)).get();
+    }
+    // The last playback request.
+    const PlayRequest& LastPlayRequest() const { return m_playRequest; }
+
     BYTE m_nVerifyVersionInfo = 2;
     BYTE m_nCurrentChannel = 0;
     BYTE m_nDecodeChannel = 0;
-    CArchiveDlg* m_pArchiveDlg = nullptr;
-    DWORD m_dwPlayStart = 0;
-    DWORD m_dwPlayEnd = 0;
-    DWORD m_dwPlayControl = 0;
     BYTE m_byReconnectTry = 0;
     BYTE m_byRetryCount = 0;
     DWORD m_dwAlarmStatus = 0;
     WORD m_wAlarmConfig = 0x0501;
     BYTE m_byPlaySkip = 0;
-    CTavorinView* m_pView = nullptr;
-    CMySocket* m_pSocket = nullptr;
+    std::unique_ptr<CMySocket> m_pSocket;
     int m_nImageBufSize = 0;
-    CJpegFrame* m_pFrame[kHolderCount] = {};
-    CJpegFrame* m_pLiveDecoder = nullptr;
-    CJpegFrame* m_pPlayDecoder = nullptr;
+    // The last picture of each channel, which the windows borrow.
+    std::array<std::unique_ptr<CJpegFrame>, kHolderCount> m_pHolders;
+    std::unique_ptr<CJpegFrame> m_pLiveDecoder;
+    std::unique_ptr<CJpegFrame> m_pPlayDecoder;
     std::unique_ptr<BYTE[]> m_pHeaderBuf;
     std::unique_ptr<BYTE[]> m_pPayloadBuf;
     std::unique_ptr<BYTE[]> m_pLoginBuf;
@@ -133,7 +160,7 @@ public:
     int m_nCarry = 0;
     // Bytes of the chunk being parsed that were carried from the read before.
     int m_nJoined = 0;
-    std::unique_ptr<BYTE[]> SendDataBuf;
+    std::unique_ptr<BYTE[]> m_pSendBuf;
     BYTE m_byPrevCommand = 0;
     std::unique_ptr<BYTE[]> m_pImageDataBuf;
     std::unique_ptr<BYTE[]> m_pDecodeBuf;
@@ -172,6 +199,9 @@ private:
         DWORD dwPayload[kNotedPayloadWords] = {};
     };
 
+    BOOL OpenSocket();
+    // Shows a decoded picture on a window that has its channel.
+    void ShowOn(CPictureSink& sink, int c, CJpegFrame& decoder);
     void AllocBuffers();
     // Replaces both picture buffers by zeroed ones of the given size.
     void SizeImageBuffers(int size);
@@ -216,9 +246,17 @@ private:
     // Moves the decoder's picture into holder c and returns the holder.
     CJpegFrame* StorePicture(int c, CJpegFrame& decoder);
     void CheckFirstChunk(int errorSlot, BYTE maxShownChannel, const PictureNotes& notes);
-    void ReleaseHolders();
     void ToggleActivity();
 
+    CLinkEvents* m_pEvents = nullptr;
+    CPictureSink* m_pLive = nullptr;
+    CPlaybackEvents* m_pPlayback = nullptr;
+    ConnectionSettings m_settings;
+    // The channels of the live stream, the last playback request and the PTZ camera, kept for
+    // the requests repeated or sent again after a login.
+    WORD m_wLiveChannels = kSelAllChannels;
+    PlayRequest m_playRequest;
+    BYTE m_byPtzCamera = 0;
     // A socket retired while its own notification runs; deleted once that has returned.
     std::unique_ptr<CMySocket> m_pRetiredSocket;
     bool m_bInReceive = false;

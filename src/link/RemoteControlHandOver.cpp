@@ -2,12 +2,10 @@
 // to the archive window, the event log to its file.
 #include "link/RemoteControl.h"
 
-#include "archive/ArchiveDlg.h"
-#include "codec/DecodePool.h"
 #include "codec/Imagecodec.h"
+#include "link/DecodePool.h"
 #include "link/DvrPacket.h"
 #include "link/EventFile.h"
-#include "monitor/TavorinView.h"
 #include "platform/DebugOutput.h"
 #include "platform/DrawDib.h"
 
@@ -26,8 +24,6 @@ namespace {
 constexpr int kLiveErrorSlot = 2;
 constexpr int kPlayErrorSlot = 3;
 constexpr BYTE kPlayTraceChannels = 8;
-constexpr int kSearchPicturesShown = 3;
-constexpr const char kSearchCleared[] = "                              "; // 30 blanks
 
 } // namespace
 
@@ -71,22 +67,28 @@ void CRemoteControl::CheckFirstChunk(int errorSlot, BYTE maxShownChannel,
 }
 
 CJpegFrame* CRemoteControl::StorePicture(int c, CJpegFrame& decoder) {
-    if (m_pFrame[c] == nullptr) {
-        m_pFrame[c] = new CJpegFrame;
+    std::unique_ptr<CJpegFrame>& holder = m_pHolders[static_cast<std::size_t>(c)];
+    if (holder == nullptr) {
+        holder = std::make_unique<CJpegFrame>();
     }
     // The holder takes the decoded pixels; the decoder reuses the holder's previous buffer.
-    m_pFrame[c]->TakePicture(decoder);
+    holder->TakePicture(decoder);
     // A window still pointing at that buffer would read it while the next decode overwrites
     // it: the view keeps the live picture of a channel whose playback picture came in since.
     const BYTE* reused = decoder.m_pBits;
-    if (reused != nullptr && m_pView != nullptr && m_pView->m_pChannelBits[c] == reused) {
-        m_pView->m_pChannelBits[c] = nullptr;
+    if (reused != nullptr) {
+        for (CPictureSink* sink : {m_pLive, static_cast<CPictureSink*>(m_pPlayback)}) {
+            if (sink != nullptr && sink->HasChannel(c)) {
+                sink->ForgetPicture(c, reused);
+            }
+        }
     }
-    if (reused != nullptr && m_pArchiveDlg != nullptr && c < CArchiveDlg::kChannelCount &&
-        m_pArchiveDlg->m_pChannelBits[c] == reused) {
-        m_pArchiveDlg->m_pChannelBits[c] = nullptr;
-    }
-    return m_pFrame[c];
+    return holder.get();
+}
+
+void CRemoteControl::ShowOn(CPictureSink& sink, int c, CJpegFrame& decoder) {
+    const CJpegFrame* holder = decoder.m_pBits != nullptr ? StorePicture(c, decoder) : nullptr;
+    sink.ShowPicture(c, holder, decoder.m_bEvenField);
 }
 
 void CRemoteControl::OnPictureComplete(BOOL bFirst) {
@@ -110,7 +112,7 @@ void CRemoteControl::OnPictureComplete(BOOL bFirst) {
 }
 
 bool CRemoteControl::ArchiveActive() const {
-    return m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bArchiveActive;
+    return m_pPlayback != nullptr && m_pPlayback->IsShowing();
 }
 
 void CRemoteControl::HandOverLive(BOOL bFirst) {
@@ -126,7 +128,7 @@ void CRemoteControl::HandOverLive(BOOL bFirst) {
         DecodeOnWorker(notes, m_bNoCheckJpeg);
     } else {
         if (m_pLiveDecoder == nullptr) {
-            m_pLiveDecoder = new CJpegFrame;
+            m_pLiveDecoder = std::make_unique<CJpegFrame>();
         }
         std::memcpy(m_pDecodeBuf.get(), m_pImageDataBuf.get(),
                     static_cast<std::size_t>(m_nImageSize));
@@ -145,19 +147,12 @@ void CRemoteControl::ShowLive(const PictureNotes& notes, CJpegFrame& decoder, BY
         m_nDecodeChannel = notes.nCurrentChannel;
     }
     if (notes.bFirst) {
-        CheckFirstChunk(kLiveErrorSlot, CTavorinView::kPaneChannels, notes);
+        CheckFirstChunk(kLiveErrorSlot, kLivePaneChannels, notes);
     }
     const int c = m_nDecodeChannel;
-    if (c < kHolderCount && m_pView != nullptr) {
+    if (c < kHolderCount && m_pLive != nullptr && m_pLive->HasChannel(c)) {
         TRACE("LiveImage\r\n");
-        if (decoder.m_pBits != nullptr) {
-            CJpegFrame* holder = StorePicture(c, decoder);
-            m_pView->m_pChannelBits[c] = holder->m_pBits;
-            m_pView->m_dwChannelBitsSize[c] = holder->BitsSize();
-            m_pView->m_bihChannel[c] = holder->m_bih;
-        }
-        m_pView->m_byEvenField[c] = decoder.m_bEvenField;
-        m_pView->DrawChannel(c, nullptr);
+        ShowOn(*m_pLive, c, decoder);
     }
 }
 
@@ -173,7 +168,7 @@ void CRemoteControl::HandOverPlayback(BOOL bFirst) {
             DecodeOnWorker(notes, FALSE);
         } else {
             if (m_pPlayDecoder == nullptr) {
-                m_pPlayDecoder = new CJpegFrame;
+                m_pPlayDecoder = std::make_unique<CJpegFrame>();
             }
             std::memcpy(m_pDecodeBuf.get(), m_pImageDataBuf.get(),
                         static_cast<std::size_t>(m_nImageSize));
@@ -204,25 +199,11 @@ bool CRemoteControl::ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder
             return false;
         }
     }
-    // The archive window keeps four channels; a mark beyond them has no pane there.
-    if (c < CArchiveDlg::kChannelCount) {
-        if (decoder.m_pBits != nullptr) {
-            CJpegFrame* holder = StorePicture(c, decoder);
-            m_pArchiveDlg->m_pChannelBits[c] = holder->m_pBits;
-            m_pArchiveDlg->m_dwChannelBitsSize[c] = holder->BitsSize();
-            m_pArchiveDlg->m_bihChannel[c] = holder->m_bih;
-        }
-        m_pArchiveDlg->m_byEvenField[c] = decoder.m_bEvenField;
-        m_pArchiveDlg->DrawChannel(c, nullptr);
+    // The archive window keeps fewer channels than the holders; a mark beyond them has no pane.
+    if (m_pPlayback->HasChannel(c)) {
+        ShowOn(*m_pPlayback, c, decoder);
     }
-    if (m_pArchiveDlg->m_bSearching) {
-        ++m_pArchiveDlg->m_nSearchPictureCount;
-        if (m_pArchiveDlg->m_nSearchPictureCount > kSearchPicturesShown) {
-            m_pArchiveDlg->m_bSearching = FALSE;
-            m_pArchiveDlg->m_nSearchPictureCount = 0;
-            m_pArchiveDlg->ShowSearchStatus(kSearchCleared);
-        }
-    }
+    m_pPlayback->OnPlaybackPicture();
     return true;
 }
 
@@ -283,15 +264,13 @@ std::array<CSize, CRemoteControl::kHolderCount>
 CRemoteControl::PaneSizes(const PictureNotes& notes) const {
     // The size of the pane each channel's picture goes to, as the windows stand now.
     std::array<CSize, kHolderCount> panes{};
-    if (notes.bLive && m_pView != nullptr) {
-        for (int c = 0; c < CTavorinView::kChannelSlots && c < kHolderCount; ++c) {
-            const CRect& pane = m_pView->m_crDrawRect[c];
-            panes[static_cast<std::size_t>(c)] = CSize(pane.Width(), pane.Height());
-        }
-    } else if (!notes.bLive && m_pArchiveDlg != nullptr) {
-        for (int c = 0; c < CArchiveDlg::kChannelCount; ++c) {
-            const CRect& cell = m_pArchiveDlg->m_rcCell[c];
-            panes[static_cast<std::size_t>(c)] = CSize(cell.Width(), cell.Height());
+    const CPictureSink* sink =
+        notes.bLive ? m_pLive : static_cast<const CPictureSink*>(m_pPlayback);
+    if (sink != nullptr) {
+        for (int c = 0; c < kHolderCount; ++c) {
+            if (sink->HasChannel(c)) {
+                panes[static_cast<std::size_t>(c)] = sink->PaneSize(c);
+            }
         }
     }
     return panes;
@@ -372,8 +351,8 @@ void CRemoteControl::StoreEventFile() {
         std::fwrite(m_pImageDataBuf.get(), 1, static_cast<std::size_t>(m_nImageSize), file);
         std::fclose(file);
     }
-    if (m_pArchiveDlg != nullptr) {
-        m_pArchiveDlg->OnEventFileStored();
+    if (m_pPlayback != nullptr) {
+        m_pPlayback->OnEventFileStored();
     }
     ResetReceive();
 }

@@ -37,6 +37,7 @@ WORD PtzWord(const PtzMove& move, BYTE pressed) {
 } // namespace
 
 void CRemoteControl::SendPtz(BYTE ptzType, BYTE camera, BYTE index, BYTE pressed) {
+    m_byPtzCamera = camera;
     const BYTE v = m_nVerifyVersionInfo;
     BYTE p = ptzType;
     if (p == kPtzTypeUserDefine) {

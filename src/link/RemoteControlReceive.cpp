@@ -2,12 +2,10 @@
 // handler per reply.
 #include "link/RemoteControl.h"
 
-#include "app/Debug.h"
-#include "archive/ArchiveDlg.h"
 #include "link/DvrPacket.h"
 #include "link/MySocket.h"
-#include "monitor/TavorinView.h"
 #include "platform/DebugOutput.h"
+#include "platform/TraceConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -169,7 +167,7 @@ int CRemoteControl::ParseContinuation() {
     if (m_byLastCommand == SEND_EVENTLOG) {
         SetResponseTimer(FALSE);
     } else if (m_byLastCommand == SEND_PLAYBACK) {
-        if (m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bPlaying == 1) {
+        if (m_pPlayback != nullptr && m_pPlayback->IsPlaying()) {
             SetResponseTimer(TRUE);
             WriteTrace("16 true\r\n");
         } else {
@@ -240,16 +238,15 @@ int CRemoteControl::OnRecorderReply(const DVR_PACKET_HEADER& header) {
     }
     if (RecorderResult(payload) == PLAY_RESULT_PICTURE) {
         m_nCurrentChannel = RecorderChannel(payload, m_nVerifyVersionInfo);
-        const bool showing = m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bArchiveActive;
+        const bool showing = ArchiveActive();
         if (m_nVerifyVersionInfo == DVR_VERSION_1) {
             if (showing) {
-                m_pArchiveDlg->ShowPosition(RecorderCalendarTime(payload), 0,
-                                            m_pArchiveDlg->m_time.m_dtRequest);
+                m_pPlayback->OnPlaybackPosition(RecorderCalendarTime(payload));
             }
         } else if (showing) {
-            m_pArchiveDlg->ShowFoundTime(PayloadWord(payload, 0), PayloadWord(payload, 1));
+            m_pPlayback->OnFoundTime(PayloadWord(payload, 0), PayloadWord(payload, 1));
         }
-        if (m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bPlaying == 1) {
+        if (m_pPlayback != nullptr && m_pPlayback->IsPlaying()) {
             SetResponseTimer(TRUE);
             WriteTrace("12 true\r\n");
         } else {
@@ -258,8 +255,8 @@ int CRemoteControl::OnRecorderReply(const DVR_PACKET_HEADER& header) {
         }
     } else {
         ResetReceive();
-        if (m_pArchiveDlg != nullptr) {
-            m_pArchiveDlg->ShowPlayResult(static_cast<BYTE>(RecorderResult(payload) & 0xFF));
+        if (m_pPlayback != nullptr) {
+            m_pPlayback->OnPlayResult(static_cast<BYTE>(RecorderResult(payload) & 0xFF));
         }
         SetResponseTimer(FALSE);
         WriteTrace("14 false\r\n");
@@ -323,24 +320,24 @@ int CRemoteControl::CollectBlock(const DVR_PACKET_HEADER& header) {
 }
 
 void CRemoteControl::OnAlarmReport() {
-    if (m_pView == nullptr || !m_pView->m_bUseAlertMode) {
+    if (m_pEvents == nullptr || !m_settings.bAlertMode) {
         return;
     }
     const BYTE* payload = CopyPayload();
     const BYTE channel = AlarmReportChannel(payload);
     if (channel >= ALARM_FIRST_CHANNEL && channel <= ALARM_LAST_CHANNEL) {
         m_dwAlarmStatus = AlarmReportStatus(payload);
-        m_pView->DrawStatus(CTavorinView::kStatusAlarm);
+        m_pEvents->OnLinkStatus(CLinkEvents::kStatusAlarm);
     }
 }
 
 void CRemoteControl::ToggleActivity() {
-    if (m_pArchiveDlg == nullptr) {
+    if (m_pPlayback == nullptr) {
         return;
     }
-    if (m_pArchiveDlg->m_bArchiveActive) {
-        m_pArchiveDlg->ToggleActivity();
-    } else if (m_pView != nullptr) {
-        m_pView->ToggleActivity();
+    if (m_pPlayback->IsShowing()) {
+        m_pPlayback->OnPlaybackActivity();
+    } else if (m_pEvents != nullptr) {
+        m_pEvents->OnLinkActivity();
     }
 }

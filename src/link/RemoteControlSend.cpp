@@ -1,13 +1,11 @@
 // The link's sending: every client packet is built here and written to the socket once.
 #include "link/RemoteControl.h"
 
-#include "archive/ArchiveDlg.h"
 #include "link/DvrPacket.h"
 #include "link/MySocket.h"
-#include "monitor/TavorinView.h"
 #include "platform/DebugOutput.h"
 
-#include "app/Debug.h"
+#include "platform/TraceConsole.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,12 +21,22 @@ BYTE PlayAction(DWORD playControl) {
 
 } // namespace
 
+void CRemoteControl::RequestLive(WORD wSelChannel, BOOL bWait) {
+    m_wLiveChannels = wSelChannel;
+    SendCommand(SEND_LIVE, bWait);
+}
+
+void CRemoteControl::RequestPlayback(const PlayRequest& request, BOOL bWait) {
+    m_playRequest = request;
+    SendCommand(SEND_PLAYBACK, bWait);
+}
+
 void CRemoteControl::SendCommand(BYTE code, BOOL bWait) {
-    if (m_pSocket == nullptr || !m_pHeaderBuf || !SendDataBuf) {
+    if (m_pSocket == nullptr || !m_pHeaderBuf || !m_pSendBuf) {
         return;
     }
     std::memset(m_pHeaderBuf.get(), 0, DVR_HEADER_SIZE);
-    std::memset(SendDataBuf.get(), 0, kSendBufSize);
+    std::memset(m_pSendBuf.get(), 0, kSendBufSize);
     DWORD structSize = DVR_PACKET_SIZE;
     DWORD packetType = DVR_TYPE_NORMAL;
     bool resetReceive = true;
@@ -83,7 +91,7 @@ void CRemoteControl::SendCommand(BYTE code, BOOL bWait) {
     if (resetReceive) {
         ResetReceive();
     }
-    std::memcpy(SendDataBuf.get(), m_pHeaderBuf.get(), DVR_HEADER_SIZE);
+    std::memcpy(m_pSendBuf.get(), m_pHeaderBuf.get(), DVR_HEADER_SIZE);
     BuildPacket(code, DVR_HEADER_SIZE);
     if (bWait) {
         SetResponseTimer(TRUE);
@@ -95,19 +103,17 @@ void CRemoteControl::BuildPacket(BYTE code, int headerLength) {
     BYTE* payload = code == SEND_LOGIN ? m_pLoginBuf.get() : m_pPayloadBuf.get();
     const int payloadLength = code == SEND_LOGIN ? DVR_LOGIN_PAYLOAD_SIZE : DVR_PAYLOAD_SIZE;
     std::memset(payload, 0, static_cast<std::size_t>(payloadLength));
-    const BYTE archiveChannel =
-        m_pArchiveDlg != nullptr ? m_pArchiveDlg->m_bySelChannel : PLAY_ALL_CHANNELS;
     switch (code) {
     case SEND_LOGIN:
-        BuildLoginPayload(payload, m_pView != nullptr ? m_pView->m_szUserID : "",
-                          m_pView != nullptr ? m_pView->m_szPassword : "");
+        BuildLoginPayload(payload, m_settings.strUserId.c_str(), m_settings.strPassword.c_str());
         break;
     case SEND_LIVE:
-        BuildLivePayload(payload, m_pView != nullptr ? m_pView->m_wSelChannel : 0);
+        BuildLivePayload(payload, m_wLiveChannels);
         break;
     case SEND_PLAYBACK:
-        BuildRecorderPayload(payload, archiveChannel, m_dwPlayStart, m_dwPlayEnd, m_dwPlayControl);
-        if (PlayAction(m_dwPlayControl) == kActionStop) {
+        BuildRecorderPayload(payload, m_playRequest.byChannel, m_playRequest.dwStart,
+                             m_playRequest.dwEnd, m_playRequest.dwControl);
+        if (PlayAction(m_playRequest.dwControl) == kActionStop) {
             SetResponseTimer(FALSE);
             m_wStopCount = 0x0101;
             WriteTrace("9 false\r\n");
@@ -119,8 +125,7 @@ void CRemoteControl::BuildPacket(BYTE code, int headerLength) {
         BuildEventLogPayload(payload);
         break;
     case SEND_PTZ:
-        BuildPtzPayload(payload, m_wPtzCommandInfo, m_wPtzTarget,
-                        m_pView != nullptr ? m_pView->m_byPtzCamera : 0);
+        BuildPtzPayload(payload, m_wPtzCommandInfo, m_wPtzTarget, m_byPtzCamera);
         break;
     case SEND_ALARM:
         BuildAlarmPayload(payload, m_wAlarmConfig);
@@ -132,16 +137,16 @@ void CRemoteControl::BuildPacket(BYTE code, int headerLength) {
         BuildWatchdogPayload(payload);
         break;
     }
-    std::memcpy(SendDataBuf.get() + headerLength, payload, static_cast<std::size_t>(payloadLength));
+    std::memcpy(m_pSendBuf.get() + headerLength, payload, static_cast<std::size_t>(payloadLength));
     if (CaptureLogOn()) {
         LogSentPacket(code, payload);
     }
-    SendRaw(SendDataBuf.get(), headerLength + payloadLength);
+    SendRaw(m_pSendBuf.get(), headerLength + payloadLength);
 }
 
 void CRemoteControl::LogSentPacket(BYTE code, const BYTE* payload) {
     char line[160];
-    const DVR_PACKET_HEADER header = ReadPacketHeader(SendDataBuf.get());
+    const DVR_PACKET_HEADER header = ReadPacketHeader(m_pSendBuf.get());
     int n = std::snprintf(line, sizeof(line), "[TAVORIN] dwCommand:%0x dwStructSize:%ld",
                           header.dwCommand, static_cast<long>(header.dwStructSize));
     switch (code) {
@@ -151,11 +156,11 @@ void CRemoteControl::LogSentPacket(BYTE code, const BYTE* payload) {
                            static_cast<int>(PayloadWord(payload, 1)));
         break;
     case SEND_PLAYBACK:
-        n += std::snprintf(line + n, sizeof(line) - static_cast<std::size_t>(n),
-                           "\r\nChannel %d D:%d, Speed:%d, CMD:%d",
-                           static_cast<int>(PayloadWord(payload, 0)),
-                           PlayControlDirection(m_dwPlayControl), PlayControlSpeed(m_dwPlayControl),
-                           PlayControlAction(m_dwPlayControl));
+        n += std::snprintf(
+            line + n, sizeof(line) - static_cast<std::size_t>(n),
+            "\r\nChannel %d D:%d, Speed:%d, CMD:%d", static_cast<int>(PayloadWord(payload, 0)),
+            PlayControlDirection(m_playRequest.dwControl),
+            PlayControlSpeed(m_playRequest.dwControl), PlayControlAction(m_playRequest.dwControl));
         break;
     case SEND_PTZ:
         n += std::snprintf(

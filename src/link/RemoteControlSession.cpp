@@ -2,12 +2,10 @@
 // watchdog timers, and the ways a session ends.
 #include "link/RemoteControl.h"
 
-#include "app/Debug.h"
-#include "archive/ArchiveDlg.h"
 #include "link/DvrPacket.h"
 #include "link/MySocket.h"
-#include "monitor/TavorinView.h"
 #include "platform/DebugOutput.h"
+#include "platform/TraceConsole.h"
 
 #include <cstring>
 
@@ -19,30 +17,35 @@ constexpr const char kLogReconnect[] = "\r\n\xC0\xE7\xC1\xA2\xBC\xD3"; // "recon
 
 } // namespace
 
-BOOL CRemoteControl::Connect(const char* host, int port) {
+BOOL CRemoteControl::Connect(const ConnectionSettings& settings) {
     if (m_pSocket != nullptr) {
         return FALSE;
     }
-    m_pSocket = new CMySocket(this);
-    if (!m_pSocket->Create()) {
-        delete m_pSocket;
-        m_pSocket = nullptr;
+    m_settings = settings;
+    return OpenSocket();
+}
+
+BOOL CRemoteControl::OpenSocket() {
+    if (m_pSocket != nullptr) {
         return FALSE;
     }
-    if (!m_pSocket->Connect(host, static_cast<UINT>(port)) &&
+    auto socket = std::make_unique<CMySocket>(this);
+    if (!socket->Create()) {
+        return FALSE;
+    }
+    if (!socket->Connect(m_settings.strHost.c_str(), static_cast<UINT>(m_settings.nPort)) &&
         CAsyncSocket::GetLastError() != WSAEWOULDBLOCK) {
-        delete m_pSocket;
-        m_pSocket = nullptr;
         return FALSE;
     }
+    m_pSocket = std::move(socket);
     return TRUE;
 }
 
 void CRemoteControl::OnConnected() {
-    if (m_pView != nullptr) {
+    if (m_pEvents != nullptr) {
         SetReconnectTimer(FALSE, FALSE);
-        m_pView->m_byConnectState = CTavorinView::kStateConnected;
-        m_pView->DrawStatus(CTavorinView::kStatusEstablished);
+        m_pEvents->OnLinkState(CLinkEvents::kStateConnected);
+        m_pEvents->OnLinkStatus(CLinkEvents::kStatusEstablished);
     }
     m_byReconnectTry = 0;
     AllocBuffers();
@@ -62,11 +65,9 @@ BOOL CRemoteControl::Disconnect(BOOL bFull) {
         m_pSocket->Close();
         if (m_bInReceive) {
             // Its own notification is still on the stack: delete it once that returns.
-            m_pRetiredSocket.reset(m_pSocket);
-        } else {
-            delete m_pSocket;
+            m_pRetiredSocket = std::move(m_pSocket);
         }
-        m_pSocket = nullptr;
+        m_pSocket.reset();
         KillTimer(kTimerWatchdog);
     }
     if (bFull) {
@@ -87,12 +88,12 @@ void CRemoteControl::OnLoginReply() {
     m_nVerifyVersionInfo = DetectVersion(m_szVersion);
     TRACE("m_nVerifyVersionInfo %02x\r\n", m_nVerifyVersionInfo);
     const BYTE* payload = CopyPayload();
-    if (m_pView != nullptr) {
-        m_pView->OnLoginResult(LoginAccepted(payload) ? TRUE : FALSE);
+    if (m_pEvents != nullptr) {
+        m_pEvents->OnLoginResult(LoginAccepted(payload) ? TRUE : FALSE);
     }
     if (!LoginAccepted(payload)) {
-        if (m_pView != nullptr) {
-            m_pView->Disconnect();
+        if (m_pEvents != nullptr) {
+            m_pEvents->OnLinkLost();
         }
         return;
     }
@@ -103,15 +104,15 @@ void CRemoteControl::OnLoginReply() {
         m_bNoCheckJpeg = TRUE;
         TRACE("m_bNoCheckJpeg = TRUE\r\n");
     }
-    if (m_pView != nullptr && m_nVerifyVersionInfo > DVR_VERSION_1 && channelInfo != 0) {
-        m_pView->m_byChannelCount = channelInfo;
+    if (m_pEvents != nullptr && m_nVerifyVersionInfo > DVR_VERSION_1 && channelInfo != 0) {
+        m_pEvents->OnChannelCount(channelInfo);
     }
-    if (m_pArchiveDlg != nullptr) {
-        m_pArchiveDlg->SetArchiveRange(PayloadWord(payload, 2), PayloadWord(payload, 3),
-                                       PayloadWord(payload, 4), PayloadWord(payload, 5));
+    if (m_pPlayback != nullptr) {
+        m_pPlayback->OnArchiveRange(PayloadWord(payload, 2), PayloadWord(payload, 3),
+                                    PayloadWord(payload, 4), PayloadWord(payload, 5));
     }
-    if (m_pView != nullptr) {
-        if (m_pView->m_bUseAlertMode) {
+    if (m_pEvents != nullptr) {
+        if (m_settings.bAlertMode) {
             SendCommand(SEND_ALARM, FALSE);
         }
         // The recorder gets its pause before the stream request; the window goes on meanwhile.
@@ -124,8 +125,8 @@ void CRemoteControl::OnLoginReply() {
 // The stream the link is in after a login: live, or what the archive window is showing.
 void CRemoteControl::RequestStream() {
     BYTE stream = SEND_LIVE;
-    if (m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bArchiveActive) {
-        stream = m_pArchiveDlg->m_bPlaying == 1 ? SEND_PLAYBACK : SEND_STOP;
+    if (ArchiveActive()) {
+        stream = m_pPlayback->IsPlaying() ? SEND_PLAYBACK : SEND_STOP;
     }
     SendCommand(stream, TRUE);
     StartWatchdog();
@@ -156,8 +157,8 @@ void CRemoteControl::SetReconnectTimer(BOOL bStart, BOOL bFast) {
     if (bStart) {
         m_byRetryCount = 0;
         m_byReconnectTry = 0;
-        if (m_pView != nullptr) {
-            m_pView->DrawStatus(CTavorinView::kStatusReconnecting);
+        if (m_pEvents != nullptr) {
+            m_pEvents->OnLinkStatus(CLinkEvents::kStatusReconnecting);
         }
         KillTimer(kTimerReconnect);
         m_nReconnectTimer =
@@ -199,8 +200,8 @@ void CRemoteControl::OnTimer(UINT nIDEvent) {
 }
 
 void CRemoteControl::RetryRequest(BYTE code) {
-    if (m_pView != nullptr) {
-        m_pView->DrawStatus(CTavorinView::kStatusRetrying);
+    if (m_pEvents != nullptr) {
+        m_pEvents->OnLinkStatus(CLinkEvents::kStatusRetrying);
     }
     WriteCaptureLog(kLogRetry, static_cast<int>(sizeof(kLogRetry) - 1));
     // The count survives the resend: SendCommand without the wait flag leaves the timer alone.
@@ -210,30 +211,30 @@ void CRemoteControl::RetryRequest(BYTE code) {
 void CRemoteControl::TryReconnect() {
     Disconnect(FALSE);
     WriteCaptureLog(kLogReconnect, static_cast<int>(sizeof(kLogReconnect) - 1));
-    if (m_pView != nullptr) {
-        m_pView->DrawStatus(CTavorinView::kStatusReconnecting);
-        if (m_pView->m_byReconnectCount > m_byReconnectTry) {
-            if (Connect(m_pView->m_szHostIP, m_pView->m_nHostPort)) {
-                m_pView->m_byConnectState = CTavorinView::kStateConnecting;
-                m_pView->DrawStatus(CTavorinView::kStatusConnecting);
+    if (m_pEvents != nullptr) {
+        m_pEvents->OnLinkStatus(CLinkEvents::kStatusReconnecting);
+        if (m_settings.byReconnectCount > m_byReconnectTry) {
+            if (OpenSocket()) {
+                m_pEvents->OnLinkState(CLinkEvents::kStateConnecting);
+                m_pEvents->OnLinkStatus(CLinkEvents::kStatusConnecting);
             }
             ++m_byReconnectTry;
             return;
         }
     }
     SetReconnectTimer(FALSE, FALSE);
-    if (m_pView != nullptr) {
-        m_pView->Disconnect();
+    if (m_pEvents != nullptr) {
+        m_pEvents->OnLinkLost();
     }
 }
 
 LRESULT CRemoteControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LINK_CONNECT_FAILED) {
-        if (wParam == 1 && m_pView != nullptr) {
+        if (wParam == 1 && m_pEvents != nullptr) {
             if (m_nReconnectTimer == 0) {
-                m_pView->Disconnect();
+                m_pEvents->OnLinkLost();
             } else {
-                m_pView->DrawStatus(CTavorinView::kStatusFailed);
+                m_pEvents->OnLinkStatus(CLinkEvents::kStatusFailed);
             }
         }
         return 0;

@@ -2,11 +2,12 @@
 
 #include "archive/ArchiveDlg.h"
 #include "codec/Imagecodec.h"
-#include "config/ReportDlg.h"
-#include "config/SettingDlg.h"
+#include "controls/PanelFonts.h"
 #include "link/DvrPacket.h"
 #include "link/EventFile.h"
 #include "link/RemoteControl.h"
+#include "monitor/ReportDlg.h"
+#include "monitor/SettingDlg.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/DisplayMode.h"
@@ -24,14 +25,6 @@ namespace {
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
-
-constexpr const char* kFontFace = "Tahoma";
-// Tahoma bold's 12-pixel cell holds a 10-pixel character height. The substitute face on the
-// desktop is asked for that character height (a negative height), not for the cell: asked for
-// a 12-pixel cell it grows taller than Tahoma and loses rows to the panel's boxes.
-constexpr int kSmallFontHeight = -10;
-constexpr int kSmallFontWidth = 5;
-constexpr int kLargeFontHeight = 16;
 
 // Status panel fields.
 constexpr CRect kVersionRect{45, 478, 140, 490};
@@ -68,19 +61,21 @@ CTavorinView::~CTavorinView() {
     }
 }
 
+std::unique_ptr<CArchiveDlg> CTavorinView::MakeArchiveWindow() {
+    return std::make_unique<CArchiveDlg>();
+}
+
 void CTavorinView::OnInitialUpdate() {
     if (m_pRemoteControl == nullptr) {
-        m_pRemoteControl = new CRemoteControl;
-        if (!m_pRemoteControl->Create(this)) {
-            delete m_pRemoteControl;
-            m_pRemoteControl = nullptr;
+        m_pRemoteControl = std::make_unique<CRemoteControl>();
+        if (!m_pRemoteControl->Create(this, this, this)) {
+            m_pRemoteControl.reset();
         }
     }
     if (m_pArchiveDlg == nullptr) {
-        m_pArchiveDlg = new CArchiveDlg;
-        if (!m_pArchiveDlg->Create(this, m_pRemoteControl)) {
-            delete m_pArchiveDlg;
-            m_pArchiveDlg = nullptr;
+        m_pArchiveDlg = MakeArchiveWindow();
+        if (!m_pArchiveDlg->Create(this, m_pRemoteControl.get())) {
+            m_pArchiveDlg.reset();
         }
     }
     LoadSaveSetting(TRUE);
@@ -90,8 +85,8 @@ void CTavorinView::OnInitialUpdate() {
     if (m_hDrawDib == nullptr) {
         m_hDrawDib = DrawDibOpen();
     }
-    m_fontSmall.CreateFont(kSmallFontHeight, kSmallFontWidth, FW_BOLD, kFontFace);
-    m_fontLarge.CreateFont(kLargeFontHeight, 0, FW_BOLD, kFontFace);
+    CreateSmallPanelFont(m_fontSmall);
+    CreateLargePanelFont(m_fontLarge);
     m_rcVideo = kVideoArea;
     m_bmpSkin.LoadBitmap(IDB_SKIN);
     CreateControls();
@@ -149,7 +144,7 @@ void CTavorinView::SetSplitMode(WORD wSplitMode) {
     InvalidateRect(&m_rcVideo, TRUE);
     if ((m_wPrevSplitMode == kSplitSingle || wSplitMode == kSplitSingle) &&
         m_pRemoteControl != nullptr) {
-        m_pRemoteControl->SendCommand(SEND_LIVE, TRUE);
+        m_pRemoteControl->RequestLive(m_wSelChannel, TRUE);
     }
     if (m_byConnectState == kStateWaiting && wSplitMode == kSplitSingle) {
         for (CStaticButton& button : m_btnChannel) {
@@ -166,13 +161,7 @@ void CTavorinView::DrawChannel(int channel, CDC* pDC) {
     CDC* dc = pDC != nullptr ? pDC : &clientDC;
     m_bChannelSeen[channel] = TRUE;
     const CRect& pane = m_crDrawRect[channel];
-    if (dc->IsValid() && m_hDrawDib != nullptr && m_pChannelBits[channel] != nullptr &&
-        !pane.IsRectEmpty()) {
-        const BITMAPINFOHEADER& bih = m_bihChannel[channel];
-        const CRect src = CJpegFrame::ShownArea(bih, m_byEvenField[channel]);
-        DrawDibDraw(m_hDrawDib, dc, pane.left, pane.top, pane.Width(), pane.Height(), &bih,
-                    m_pChannelBits[channel], m_dwChannelBitsSize[channel], src.left, src.top,
-                    src.Width(), src.Height(), DDF_NOTKEYFRAME);
+    if (m_pictures.Draw(channel, m_hDrawDib, dc, pane)) {
         DrawPaneFrame(dc, pane);
     }
     if (m_pRemoteControl != nullptr && m_pRemoteControl->CaptureLogOn()) {
@@ -181,15 +170,6 @@ void CTavorinView::DrawChannel(int channel, CDC* pDC) {
                                     LOBYTE(m_wSelChannel), HIBYTE(m_wSelChannel));
         m_pRemoteControl->WriteCaptureLog(line, n);
     }
-}
-
-void CTavorinView::DrawPaneFrame(CDC* pDC, const CRect& rect) {
-    CRect frame = rect;
-    frame.InflateRect(1, 1);
-    pDC->PatBlt(frame.left, frame.top, frame.Width(), 1, PATCOPY);
-    pDC->PatBlt(frame.left, frame.top, 1, frame.Height(), PATCOPY);
-    pDC->PatBlt(frame.left, frame.bottom - 1, frame.Width(), 1, PATCOPY);
-    pDC->PatBlt(frame.right - 1, frame.top, 1, frame.Height(), PATCOPY);
 }
 
 void CTavorinView::DrawDateTime() {
@@ -242,10 +222,10 @@ std::string CTavorinView::StatusText(int code) const {
         return "CONNECTION FAIL:";
     case kStatusRetrying:
         std::snprintf(text, sizeof(text), "%s %d", "TRY REQUEST IMAGE",
-                      m_pRemoteControl != nullptr ? m_pRemoteControl->m_byRetryCount : 0);
+                      m_pRemoteControl != nullptr ? m_pRemoteControl->RetryCount() : 0);
         return text;
     case kStatusAlarm: {
-        const DWORD event = m_pRemoteControl != nullptr ? m_pRemoteControl->m_dwAlarmStatus : 0;
+        const DWORD event = m_pRemoteControl != nullptr ? m_pRemoteControl->AlarmStatus() : 0;
         std::snprintf(text, sizeof(text), "[CH %u] [Alarm:%u Loss:%u Motion:%u]", event & 0xFF,
                       (event >> 24) & 0xFF, (event >> 16) & 0xFF, (event >> 8) & 0xFF);
         return text;
@@ -309,10 +289,10 @@ void CTavorinView::Disconnect() {
     if (m_pRemoteControl != nullptr) {
         m_pRemoteControl->Disconnect(TRUE);
     }
-    for (int c = 0; c < kChannelSlots; ++c) {
-        m_bChannelSeen[c] = FALSE;
-        m_pChannelBits[c] = nullptr;
+    for (BOOL& seen : m_bChannelSeen) {
+        seen = FALSE;
     }
+    m_pictures.ClearAll();
     InvalidateRect(&m_rcVideo, TRUE);
     m_btnConnect[1].EnableWindow(TRUE);
     m_btnConnect[1].SetCheck(TRUE);
@@ -330,7 +310,7 @@ void CTavorinView::OnPaint() {
     DrawStatus(m_byConnectState);
     DrawPtzCamera();
     for (int c = 0; c < kPaneChannels; ++c) {
-        if (m_pChannelBits[c] != nullptr) {
+        if (m_pictures.Bits(c) != nullptr) {
             DrawChannel(c, &dc);
         } else if (!m_crDrawRect[c].IsRectEmpty()) {
             DrawPaneFrame(&dc, m_crDrawRect[c]);
@@ -363,12 +343,66 @@ void CTavorinView::OnDestroy() {
     }
     if (m_pRemoteControl != nullptr) {
         m_pRemoteControl->DestroyWindow();
-        delete m_pRemoteControl;
-        m_pRemoteControl = nullptr;
+        m_pRemoteControl.reset();
     }
     if (m_pArchiveDlg != nullptr) {
         m_pArchiveDlg->DestroyWindow();
-        delete m_pArchiveDlg;
-        m_pArchiveDlg = nullptr;
+        m_pArchiveDlg.reset();
     }
+}
+
+// ---- what the link tells the view
+
+void CTavorinView::OnLinkState(BYTE state) {
+    m_byConnectState = state;
+}
+
+void CTavorinView::OnLinkStatus(int code) {
+    DrawStatus(code);
+}
+
+void CTavorinView::OnChannelCount(BYTE count) {
+    m_byChannelCount = count;
+}
+
+void CTavorinView::OnLinkLost() {
+    Disconnect();
+}
+
+void CTavorinView::OnLinkActivity() {
+    ToggleActivity();
+}
+
+bool CTavorinView::HasChannel(int channel) const {
+    return m_pictures.Has(channel);
+}
+
+CSize CTavorinView::PaneSize(int channel) const {
+    if (!HasChannel(channel)) {
+        return CSize();
+    }
+    const CRect& pane = m_crDrawRect[channel];
+    return CSize(pane.Width(), pane.Height());
+}
+
+void CTavorinView::ShowPicture(int channel, const CJpegFrame* pHolder, BYTE evenField) {
+    if (pHolder != nullptr) {
+        m_pictures.Set(channel, *pHolder);
+    }
+    m_pictures.SetEvenField(channel, evenField);
+    DrawChannel(channel, nullptr);
+}
+
+void CTavorinView::ForgetPicture(int channel, const BYTE* pBits) {
+    m_pictures.Forget(channel, pBits);
+}
+
+// ---- what the archive window asks of the view
+
+void CTavorinView::ReturnToLive() {
+    ShowArchive(FALSE);
+}
+
+BOOL CTavorinView::IsFullScreen() const {
+    return m_bUseFullScreen;
 }

@@ -1,19 +1,29 @@
 #pragma once
 // The main view: the 800x600 live monitor with its four channel panes. It owns the link and
-// the archive window and holds the settings every other part reads.
+// the archive window, hears the link's events, shows its live pictures, and holds the settings
+// it hands to both.
 
+#include "archive/ArchiveHost.h"
+#include "codec/PictureSlots.h"
 #include "controls/StaticButton.h"
+#include "link/LinkEvents.h"
+#include "link/LinkRequests.h"
+#include "link/PictureSink.h"
 #include "platform/BitmapButton.h"
 #include "platform/DrawDib.h"
 #include "platform/FormView.h"
 #include "platform/Types.h"
 
+#include <memory>
 #include <string>
 
 class CRemoteControl;
 class CArchiveDlg;
 
-class CTavorinView : public CFormView {
+class CTavorinView : public CFormView,
+                     public CLinkEvents,
+                     public CPictureSink,
+                     public CArchiveHost {
 public:
     static constexpr UINT IDD = 101;
     static constexpr UINT IDB_SKIN = 162;
@@ -27,20 +37,6 @@ public:
     static constexpr CRect kVideoArea{35, 21, 635, 476};
     static constexpr const char* kLogoFile = "slogo.bmp";
 
-    // Connection states.
-    static constexpr BYTE kStateWaiting = 0;
-    static constexpr BYTE kStateConnected = 1;
-    static constexpr BYTE kStateConnecting = 2;
-
-    // Status codes.
-    static constexpr int kStatusWaiting = 0;
-    static constexpr int kStatusEstablished = 1;
-    static constexpr int kStatusConnecting = 2;
-    static constexpr int kStatusReconnecting = 4;
-    static constexpr int kStatusFailed = 5;
-    static constexpr int kStatusRetrying = 6;
-    static constexpr int kStatusAlarm = 7;
-
     CTavorinView();
     ~CTavorinView() override;
 
@@ -49,12 +45,35 @@ public:
     // Settings (loaded from and saved to the per-user settings store).
     void LoadSaveSetting(BOOL bLoad);
     void CopySiteToSetting(int nSite);
+    // The settings the link connects with and the archive window works with, as they stand.
+    ConnectionSettings LinkSettings() const;
+    ArchiveSettings ArchiveWindowSettings() const;
+    // Hands the settings as they stand to the link and the archive window.
+    void PassOnSettings();
+
+    CRemoteControl* Link() const { return m_pRemoteControl.get(); }
+    CArchiveDlg* ArchiveWindow() const { return m_pArchiveDlg.get(); }
+    const CPictureSlots& Pictures() const { return m_pictures; }
+
+    // The link's events.
+    void OnLinkState(BYTE state) override;
+    void OnLinkStatus(int code) override;
+    void OnChannelCount(BYTE count) override;
+    void OnLinkLost() override;
+    void OnLinkActivity() override;
+    // Its live pictures.
+    bool HasChannel(int channel) const override;
+    CSize PaneSize(int channel) const override;
+    void ShowPicture(int channel, const CJpegFrame* pHolder, BYTE evenField) override;
+    void ForgetPicture(int channel, const BYTE* pBits) override;
+    // The archive window's requests.
+    void ReturnToLive() override;
+    BOOL IsFullScreen() const override;
 
     // Display.
     void SetSplitMode(WORD wSplitMode);
     // Virtual: tests watch what the link asks of the view.
     virtual void DrawChannel(int channel, CDC* pDC);
-    void DrawPaneFrame(CDC* pDC, const CRect& rect);
     void DrawDateTime();
     virtual void DrawStatus(int code);
     void DrawPtzCamera();
@@ -74,7 +93,7 @@ public:
     // Ends a held PTZ move with its one stop, whatever held it (a key of the pad, an arrow key).
     void StopPtz();
     // The link heard the recorder answer a login.
-    void OnLoginResult(BOOL bAccepted);
+    void OnLoginResult(BOOL bAccepted) override;
 
     // The main window's keys: digits pick a camera, Q quad, S single, R circular monitoring,
     // F11 and Esc full screen, the arrow keys steer the camera while held.
@@ -131,17 +150,11 @@ public:
     BOOL m_bDisplayPbTime = FALSE;
     BOOL m_bConnectAfterSiteDialog = TRUE;
 
-    CRemoteControl* m_pRemoteControl = nullptr;
-    CArchiveDlg* m_pArchiveDlg = nullptr;
     BYTE m_byConnectState = kStateWaiting;
     WORD m_wSplitMode = kSplitQuad;
     WORD m_wPrevSplitMode = kSplitQuad;
     WORD m_wSelChannel = kSelAllChannels;
     BOOL m_bChannelSeen[kChannelSlots] = {};
-    const BYTE* m_pChannelBits[kChannelSlots] = {};
-    DWORD m_dwChannelBitsSize[kChannelSlots] = {}; // bytes of the buffer at m_pChannelBits
-    BITMAPINFOHEADER m_bihChannel[kChannelSlots] = {};
-    BYTE m_byEvenField[kChannelSlots] = {};
     BYTE m_byChannelCount = 4;
     CRect m_rcVideo;
     CRect m_crDrawRect[kChannelSlots];
@@ -184,6 +197,8 @@ protected:
     void OnShowWindow(BOOL bShow) override;
     // The site connect dialog; the view connects after it, whichever way it closed.
     virtual void ConnectSite();
+    // The archive window the view creates; tests give one that records what it is told.
+    virtual std::unique_ptr<CArchiveDlg> MakeArchiveWindow();
 
 private:
     void DrawLogo();
@@ -203,4 +218,8 @@ private:
     BOOL ChangeDisplayMode(int width, int height);
 
     CBitmap m_bmpSkin;
+    std::unique_ptr<CRemoteControl> m_pRemoteControl;
+    std::unique_ptr<CArchiveDlg> m_pArchiveDlg;
+    // The live picture of each channel, borrowed from the link.
+    CPictureSlots m_pictures{kChannelSlots};
 };

@@ -3,11 +3,11 @@
 #include "monitor/TavorinView.h"
 
 #include "archive/ArchiveDlg.h"
-#include "config/ReportDlg.h"
-#include "config/SettingDlg.h"
 #include "link/DvrPacket.h"
 #include "link/EventFile.h"
 #include "link/RemoteControl.h"
+#include "monitor/ReportDlg.h"
+#include "monitor/SettingDlg.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/DisplayMode.h"
@@ -286,7 +286,7 @@ void CTavorinView::Connect() {
         m_btnConnect[0].SetCheck(TRUE);
         return;
     }
-    if (m_pRemoteControl != nullptr && m_pRemoteControl->Connect(m_szHostIP, m_nHostPort)) {
+    if (m_pRemoteControl != nullptr && m_pRemoteControl->Connect(LinkSettings())) {
         m_byConnectState = kStateConnecting;
     }
     m_btnConnect[0].EnableWindow(TRUE);
@@ -314,8 +314,7 @@ void CTavorinView::ShowArchive(BOOL bShow) {
     if (m_pRemoteControl != nullptr) {
         m_pRemoteControl->FinishDecodes();
     }
-    m_pArchiveDlg->m_bArchiveActive = bShow;
-    m_pArchiveDlg->m_bRecording = FALSE;
+    m_pArchiveDlg->SetActive(bShow);
     CWnd* frame = GetParent();
     if (frame != nullptr) {
         frame->ShowWindow(bShow ? SW_HIDE : SW_SHOW);
@@ -324,16 +323,14 @@ void CTavorinView::ShowArchive(BOOL bShow) {
     if (bShow) {
         m_pRemoteControl->SendCommand(SEND_STOP, FALSE);
         SetFullScreen(m_bUseFullScreen, TRUE);
-        for (const BYTE*& bits : m_pChannelBits) {
-            bits = nullptr;
-        }
+        m_pictures.ClearAll();
         m_pRemoteControl->SendCommand(SEND_STOP, FALSE);
         m_pArchiveDlg->ResetPictures();
-        m_pRemoteControl->m_byPlaySkip = 1;
+        m_pRemoteControl->RestartPlaySkip();
     } else {
         SetFullScreen(m_bUseFullScreen, FALSE);
         if (linked) {
-            m_pRemoteControl->SendCommand(SEND_LIVE, TRUE);
+            m_pRemoteControl->RequestLive(m_wSelChannel, TRUE);
         }
     }
 }

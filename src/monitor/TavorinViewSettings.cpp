@@ -1,7 +1,9 @@
 // The view's settings: loaded from and saved to section "Setting" of the per-user settings
 // store, and filled from one site of the site book before a connection.
 
+#include "archive/ArchiveDlg.h"
 #include "config/SiteBook.h"
+#include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 #include "platform/MemberText.h"
 #include "platform/SettingsStore.h"
@@ -85,8 +87,12 @@ void CTavorinView::LoadSaveSetting(BOOL bLoad) {
                      store.GetProfileString(kSettingSection, kValueIpLabel, kDefaultIpLabel));
         m_bDisplayPbTime = static_cast<BOOL>(
             store.GetProfileInt(kSettingSection, kValueDisplayPbTime, kDefaultDisplayPbTime));
+        PassOnSettings();
         return;
     }
+    // Saving follows every change the operator confirms: the link and the archive window learn
+    // it here.
+    PassOnSettings();
     store.WriteProfileInt(kSettingSection, kValueRecordDuration, m_byRecordDuration);
     store.WriteProfileString(kSettingSection, kValueUserId, MemberText(m_szUserID));
     store.WriteProfileString(kSettingSection, kValuePassword, MemberText(m_szPassword));
@@ -147,6 +153,7 @@ void CTavorinView::CopySiteToSetting(int nSite) {
     if (bStored) {
         return;
     }
+    PassOnSettings();
     m_bSiteNotStored = TRUE;
     CopyToMember(m_szUserID, strUserId);
     CopyToMember(m_szPassword, strPassword);
@@ -159,4 +166,33 @@ void CTavorinView::CopySiteToSetting(int nSite) {
     m_byRotateInterval = static_cast<BYTE>(nRotate);
     m_byPtzType = static_cast<BYTE>(nPtzType);
     m_byRecordDuration = static_cast<BYTE>(nDuration);
+    PassOnSettings();
+}
+
+ConnectionSettings CTavorinView::LinkSettings() const {
+    ConnectionSettings settings;
+    settings.strHost = MemberText(m_szHostIP);
+    settings.nPort = m_nHostPort;
+    settings.strUserId = MemberText(m_szUserID);
+    settings.strPassword = MemberText(m_szPassword);
+    settings.byReconnectCount = m_byReconnectCount;
+    settings.bAlertMode = m_bUseAlertMode;
+    return settings;
+}
+
+ArchiveSettings CTavorinView::ArchiveWindowSettings() const {
+    ArchiveSettings settings;
+    settings.strRecordPath = MemberText(m_szRecordPath);
+    settings.byRecordDuration = m_byRecordDuration;
+    settings.byRequestSpeed = m_byRequestSpeed;
+    return settings;
+}
+
+void CTavorinView::PassOnSettings() {
+    if (m_pRemoteControl != nullptr) {
+        m_pRemoteControl->SetSettings(LinkSettings());
+    }
+    if (m_pArchiveDlg != nullptr) {
+        m_pArchiveDlg->SetSettings(ArchiveWindowSettings());
+    }
 }

@@ -4,6 +4,8 @@
 #include "support/ArchiveFixture.h"
 #include "support/DibPicture.h"
 
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -25,12 +27,11 @@ struct CodedPicture : DibPicture {
 class ArchiveDisplayTest : public ArchiveFixture {
 protected:
     void Show(int channel, const CodedPicture& pic, BYTE evenField) {
-        archive->m_pChannelBits[channel] = pic.bits.data();
-        archive->m_dwChannelBitsSize[channel] = static_cast<DWORD>(pic.bits.size());
-        archive->m_bihChannel[channel] = pic.bih;
-        archive->m_byEvenField[channel] = evenField;
-        archive->DrawChannel(channel, nullptr);
+        holders[static_cast<std::size_t>(channel)] = MakeHolder(pic);
+        archive->ShowPicture(channel, holders[static_cast<std::size_t>(channel)].get(), evenField);
     }
+    // The holders the window borrows its pictures from, one per channel.
+    std::array<std::unique_ptr<CJpegFrame>, CArchiveDlg::kChannelCount> holders;
     std::vector<COLORREF> Pixels(const CRect& rect) const {
         std::vector<COLORREF> pixels;
         for (int y = rect.top; y < rect.bottom; ++y) {
@@ -139,6 +140,34 @@ TEST_F(ArchiveDisplayTest, PictureOfAChannelNotShownStaysInvisible) {
     EXPECT_EQ(Pixels(CRect(0, 0, CArchiveDlg::kWidth, CArchiveDlg::kHeight)), before);
     Show(2, pic, 1);
     EXPECT_NE(Pixels(CRect(0, 0, CArchiveDlg::kWidth, CArchiveDlg::kHeight)), before);
+}
+
+// The window has four panes: a picture for a channel beyond them is not kept and not drawn, and
+// the four slots keep what they hold.
+TEST_F(ArchiveDisplayTest, PicturesOfChannelsBeyondTheFourPanesChangeNothing) {
+    const CodedPicture pic(352, 240);
+    for (int c = 0; c < CArchiveDlg::kChannelCount; ++c) {
+        Show(c, pic, static_cast<BYTE>(c % 2));
+    }
+    archive->UpdateWindow();
+    const CRect whole(0, 0, CArchiveDlg::kWidth, CArchiveDlg::kHeight);
+    const std::vector<COLORREF> before = Pixels(whole);
+    const CodedPicture other(176, 120);
+    const std::unique_ptr<CJpegFrame> holder = MakeHolder(other);
+    for (const int channel : {4, 15}) {
+        SCOPED_TRACE(channel);
+        EXPECT_FALSE(archive->HasChannel(channel));
+        EXPECT_EQ(archive->PaneSize(channel), CSize());
+        archive->ShowPicture(channel, holder.get(), 0);
+        archive->DrawChannel(channel, nullptr);
+        EXPECT_EQ(Pixels(whole), before);
+        EXPECT_EQ(archive->Pictures().Bits(channel), nullptr);
+        for (int c = 0; c < CArchiveDlg::kChannelCount; ++c) {
+            EXPECT_EQ(archive->Pictures().Bits(c), holders[static_cast<std::size_t>(c)]->m_pBits);
+            EXPECT_EQ(archive->Pictures().Header(c).biWidth, 352);
+            EXPECT_EQ(archive->Pictures().EvenField(c), c % 2);
+        }
+    }
 }
 
 TEST_F(ArchiveDisplayTest, PictureTimeIsRedOnWhiteAboveThePictures) {

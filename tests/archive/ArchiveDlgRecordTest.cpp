@@ -3,6 +3,7 @@
 // the window waits for, a disk that refuses files, and the record folder.
 #include "support/ArchiveFixture.h"
 #include "support/AviReader.h"
+#include "support/DibPicture.h"
 #include "support/FfmpegProbe.h"
 
 #include "platform/MessageBox.h"
@@ -50,6 +51,7 @@ protected:
         fs::create_directories(recordDir);
         SetRecordPath(recordDir.string());
         view.m_byRecordDuration = 1;
+        view.PassOnSettings();
         // Archive mode without a recorder: no link timer interrupts the recording.
         archive->m_bArchiveActive = TRUE;
         archive->ShowWindow(SW_SHOW);
@@ -65,6 +67,7 @@ protected:
 
     void SetRecordPath(const std::string& path) {
         std::strncpy(view.m_szRecordPath, path.c_str(), sizeof(view.m_szRecordPath) - 1);
+        view.PassOnSettings();
     }
 
     // A playback picture of channel 0 at the given second of 2026-12-10 09:00, drawn as the link
@@ -73,16 +76,15 @@ protected:
         pictures.emplace_back(static_cast<BYTE>(40 + second % 200));
         archive->m_time.m_stPicture = SYSTEMTIME{
             2026, 12, 4, 10, 9, static_cast<WORD>(second / 60), static_cast<WORD>(second % 60), 0};
-        archive->m_pChannelBits[0] = pictures.back().bits.data();
-        archive->m_bihChannel[0] = pictures.back().bih;
-        archive->m_byEvenField[0] = 1;
-        archive->DrawChannel(0, nullptr);
+        std::unique_ptr<CJpegFrame> holder = MakeHolder(pictures.back());
+        archive->ShowPicture(0, holder.get(), 1);
+        shownHolder = std::move(holder);
         loop.ProcessPending();
     }
 
     // Lets the saves that were started end and their reports reach the window.
     void FinishSaves() {
-        ASSERT_TRUE(loop.RunUntil([&] { return !archive->m_bAviSaving; }, 20000));
+        ASSERT_TRUE(loop.RunUntil([&] { return !archive->Session().IsSaving(); }, 20000));
     }
 
     // Virtual time in steps of kPictureStepMs, a picture drawn after each step when pictures
@@ -90,7 +92,7 @@ protected:
     void Play(int ms, bool drawing = true) {
         for (int t = 0; t < ms; t += kPictureStepMs) {
             loop.Advance(kPictureStepMs);
-            if (archive->m_bAviSaving) {
+            if (archive->Session().IsSaving()) {
                 FinishSaves();
             }
             if (drawing) {
@@ -139,12 +141,14 @@ protected:
     fs::path recordDir;
     std::vector<std::string> boxes;
     std::vector<FlatPicture> pictures;
+    // The holder the window borrows the last picture from.
+    std::unique_ptr<CJpegFrame> shownHolder;
     int pictureSecond = 0;
 };
 
 TEST_F(ArchiveRecordTest, SteadyPicturesMakeAFileEveryThreeSecondsWithFramesTenPositionsApart) {
     Click(archive->m_btnRecord);
-    ASSERT_TRUE(archive->m_bRecording);
+    ASSERT_TRUE(archive->Session().IsRecording());
     EXPECT_TRUE(archive->m_btnRecord.GetCheck());
     Play(9000);
     FinishSaves();
@@ -218,17 +222,18 @@ TEST_F(ArchiveRecordTest, SegmentsWithoutPicturesHoldTheFrameTakenWhenTheyBegan)
 
 TEST_F(ArchiveRecordTest, RecordingEndsByItselfAfterTwentyMinutes) {
     view.m_byRecordDuration = 4;
+    view.PassOnSettings();
     ASSERT_EQ(archive->GetSegmentLength(), 15000);
     Click(archive->m_btnRecord);
     int segments = 0;
-    while (archive->m_bRecording && segments < 100) {
+    while (archive->Session().IsRecording() && segments < 100) {
         loop.Advance(15000);
         FinishSaves();
         ++segments;
     }
     EXPECT_EQ(segments, 80);
     EXPECT_EQ(loop.Now() >= 1200000, true);
-    EXPECT_FALSE(archive->m_bRecording);
+    EXPECT_FALSE(archive->Session().IsRecording());
     EXPECT_FALSE(archive->m_btnRecord.GetCheck());
     EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
     EXPECT_EQ(Files(recordDir).size(), 80u);
@@ -244,6 +249,7 @@ TEST_F(ArchiveRecordTest, SegmentTableOfTheRecordDuration) {
         {11, 50000}, {12, 55000}, {13, 60000}, {0, 15000}, {14, 15000}};
     for (const auto& [choice, ms] : table) {
         view.m_byRecordDuration = static_cast<BYTE>(choice);
+        view.PassOnSettings();
         EXPECT_EQ(archive->GetSegmentLength(), ms) << choice;
     }
 }
@@ -264,10 +270,10 @@ TEST_F(ArchiveRecordTest, EveryStopPathSavesWhatWasCollected) {
         fs::create_directories(dir);
         SetRecordPath(dir.string());
         Click(archive->m_btnRecord);
-        ASSERT_TRUE(archive->m_bRecording);
+        ASSERT_TRUE(archive->Session().IsRecording());
         Play(1000);
         path.stop();
-        EXPECT_FALSE(archive->m_bRecording);
+        EXPECT_FALSE(archive->Session().IsRecording());
         EXPECT_FALSE(archive->m_btnRecord.GetCheck());
         EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
         FinishSaves();
@@ -284,7 +290,7 @@ TEST_F(ArchiveRecordTest, LeavingArchiveModeSavesAtThePendingTimerAndStartsNoSeg
     Click(archive->m_btnRecord);
     Play(1000);
     view.ShowArchive(FALSE);
-    EXPECT_FALSE(archive->m_bRecording);
+    EXPECT_FALSE(archive->Session().IsRecording());
     EXPECT_TRUE(Files(recordDir).empty());
     loop.Advance(2000);
     FinishSaves();
@@ -353,7 +359,7 @@ TEST_F(ArchiveRecordTest, ADiskThatRefusesFilesEndsTheRecordingAndKeepsEarlierFi
         Play(3000, false);
         FinishSaves();
         refusal.restore();
-        EXPECT_FALSE(archive->m_bRecording);
+        EXPECT_FALSE(archive->Session().IsRecording());
         EXPECT_FALSE(archive->m_btnRecord.GetCheck());
         EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
         const fs::path kept = recordDir / refusal.keptIn;
@@ -371,11 +377,11 @@ TEST_F(ArchiveRecordTest, ADiskThatRefusesFilesEndsTheRecordingAndKeepsEarlierFi
 TEST_F(ArchiveRecordTest, TheRecordFolderIsResolvedOnceAndTheWorkingFolderNeverChanges) {
     const fs::path here = fs::current_path();
     fs::create_directories("named");
-    EXPECT_EQ(archive->EnterRecordFolder("named"), (here / "named").string());
-    EXPECT_EQ(archive->EnterRecordFolder("missing"), here.string());
-    EXPECT_EQ(archive->EnterRecordFolder(""), here.string());
+    EXPECT_EQ(CRecordSession::EnterRecordFolder("named"), (here / "named").string());
+    EXPECT_EQ(CRecordSession::EnterRecordFolder("missing"), here.string());
+    EXPECT_EQ(CRecordSession::EnterRecordFolder(""), here.string());
     fs::create_directories("RECORD");
-    EXPECT_EQ(archive->EnterRecordFolder("missing"), (here / "RECORD").string());
+    EXPECT_EQ(CRecordSession::EnterRecordFolder("missing"), (here / "RECORD").string());
 
     SetRecordPath("named");
     Click(archive->m_btnRecord);

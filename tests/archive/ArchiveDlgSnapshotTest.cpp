@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,11 +101,9 @@ protected:
             return IDOK;
         });
         archive->m_time.m_stPicture = SYSTEMTIME{2005, 3, 1, 7, 14, 5, 9, 0};
+        holder = MakeHolder(picture);
         for (int c = 0; c < CArchiveDlg::kChannelCount; ++c) {
-            archive->m_pChannelBits[c] = picture.bits.data();
-            archive->m_bihChannel[c] = picture.bih;
-            archive->m_byEvenField[c] = 1;
-            archive->DrawChannel(c, nullptr);
+            archive->ShowPicture(c, holder.get(), 1);
         }
         // The tick count's last five digits are 34567.
         loop.Advance((34567 - loop.Now() % 100000 + 100000) % 100000);
@@ -160,6 +159,8 @@ protected:
     }
 
     const CodedPicture picture{352, 240};
+    // The holder the window borrows the picture from.
+    std::unique_ptr<CJpegFrame> holder;
     std::vector<std::string> messages;
     std::string oldHome;
 };
@@ -185,6 +186,7 @@ TEST_F(ArchiveSnapshotTest, FileNamesJoinTheFolderWithOneSeparator) {
         fs::create_directories(tempDir + "/" + c.where);
         const std::string folder = *c.folder != '\0' ? tempDir + "/" + c.folder : "";
         std::strcpy(view.m_szRecordPath, folder.c_str());
+        view.PassOnSettings();
         Select(c.channel);
         archive->OnSave();
         EXPECT_EQ(FilesIn(tempDir + "/" + c.where), std::vector<std::string>{c.name});
@@ -210,6 +212,7 @@ TEST_F(ArchiveSnapshotTest, WrittenFileIsTheWindowWithCaptionsAndLeavesTheWindow
     const std::string folder = tempDir + "/snap";
     fs::create_directories(folder);
     std::strcpy(view.m_szRecordPath, folder.c_str());
+    view.PassOnSettings();
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.channel));
         fs::remove_all(folder);
@@ -257,6 +260,7 @@ TEST_F(ArchiveSnapshotTest, FolderThatCannotTakeTheFileLeavesNothingAndSaysWhere
         SCOPED_TRACE(folder);
         messages.clear();
         std::strcpy(view.m_szRecordPath, folder.c_str());
+        view.PassOnSettings();
         const std::vector<std::string> before = FilesIn(tempDir);
         archive->OnSave();
         EXPECT_EQ(FilesIn(tempDir), before);

@@ -65,12 +65,13 @@ TEST_P(RequestBytesTest, ForwardTwiceStartsThenChangesAndStopSendsZeroWithoutWai
     EXPECT_EQ(sent[0].bytes, Request(c.version, 0, c.start, c.end, 0x00020100));
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
-    EXPECT_EQ(archive->m_bPlaying, 1);
+    EXPECT_TRUE(archive->IsPlaying());
     EXPECT_TRUE(archive->m_btnPlay[3].GetCheck());
     EXPECT_TRUE(archive->m_bSearching);
 
     // Fast forward while playing changes the running playback, at the view's speed.
     view.m_byRequestSpeed = 4;
+    view.PassOnSettings();
     Click(archive->m_btnPlay[4]);
     sent = recorder.ReadAll();
     ASSERT_EQ(sent.size(), 1u);
@@ -93,7 +94,7 @@ TEST_P(RequestBytesTest, ForwardTwiceStartsThenChangesAndStopSendsZeroWithoutWai
     EXPECT_EQ(sent[0].Word(3), 0u);
     EXPECT_EQ(sent[0].command, kRecorderCommand);
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
-    EXPECT_EQ(archive->m_bPlaying, 0);
+    EXPECT_FALSE(archive->IsPlaying());
     EXPECT_TRUE(archive->m_btnPlay[2].GetCheck());
     EXPECT_EQ(link->m_byPlaySkip, 1);
 }
@@ -110,7 +111,7 @@ TEST_F(ArchiveFixture, RequestAfterTheLastRecordedDayIsRefusedAndStopsPlaybackFi
         Choose(2026, 12, 10, 12, 0, 0);
         if (playing) {
             Click(archive->m_btnPlay[3]);
-            ASSERT_EQ(archive->m_bPlaying, 1);
+            ASSERT_TRUE(archive->IsPlaying());
         } else {
             Click(archive->m_btnPlay[2]);
         }
@@ -127,7 +128,7 @@ TEST_F(ArchiveFixture, RequestAfterTheLastRecordedDayIsRefusedAndStopsPlaybackFi
             EXPECT_TRUE(sent.empty());
         }
         EXPECT_EQ(StatusLine(), refused);
-        EXPECT_EQ(archive->m_bPlaying, 0);
+        EXPECT_FALSE(archive->IsPlaying());
         EXPECT_TRUE(archive->m_btnPlay[2].GetCheck());
         EXPECT_FALSE(archive->m_btnPlay[3].GetCheck());
     }
@@ -140,7 +141,7 @@ TEST_F(ArchiveFixture, RequestAfterTheLastRecordedDayIsRefusedAndStopsPlaybackFi
 TEST_F(ArchiveFixture, FileKeysFollowThePressCount) {
     EnterArchive();
     Choose(2026, 12, 10, 12, 0, 0);
-    g_nPlayPress = 0;
+    archive->DisableFileButtons();
     struct Step {
         int key;
         bool enabled;
@@ -152,8 +153,10 @@ TEST_F(ArchiveFixture, FileKeysFollowThePressCount) {
         }
     }
     archive->DisableFileButtons();
-    EXPECT_EQ(g_nPlayPress, 0);
     EXPECT_FALSE(archive->m_btnSave.IsWindowEnabled());
+    // The count starts again: the next press is the first.
+    Click(archive->m_btnPlay[3]);
+    EXPECT_TRUE(archive->m_btnSave.IsWindowEnabled());
 }
 
 TEST_F(ArchiveFixture, ViewerIsRefusedWhileAnAviFileIsWrittenAndReturnsLiveAfterwards) {
@@ -166,7 +169,12 @@ TEST_F(ArchiveFixture, ViewerIsRefusedWhileAnAviFileIsWrittenAndReturnsLiveAfter
         boxes.push_back(text);
         return IDOK;
     });
-    archive->m_bAviSaving = TRUE;
+    // A recording: Viewer stops it, and its file is being written when Viewer is checked.
+    std::strcpy(view.m_szRecordPath, tempDir.c_str());
+    view.PassOnSettings();
+    Click(archive->m_btnRecord);
+    recorder.ReadAll();
+    ASSERT_TRUE(archive->Session().IsRecording());
     Click(archive->m_btnViewer);
     EXPECT_EQ(boxes,
               (std::vector<std::string>{"Saving AVI File Now.So Can Not Close This Window!"}));
@@ -174,10 +182,10 @@ TEST_F(ArchiveFixture, ViewerIsRefusedWhileAnAviFileIsWrittenAndReturnsLiveAfter
     EXPECT_TRUE(archive->IsWindowVisible());
     EXPECT_FALSE(frame.IsWindowVisible());
     // Stop was applied before the refusal.
-    EXPECT_EQ(archive->m_bPlaying, 0);
+    EXPECT_FALSE(archive->IsPlaying());
     EXPECT_EQ(Commands(recorder.ReadAll()), (std::vector<std::uint32_t>{kRecorderCommand}));
 
-    archive->m_bAviSaving = FALSE;
+    ASSERT_TRUE(loop.RunUntil([&] { return !archive->Session().IsSaving(); }, 20000));
     Click(archive->m_btnViewer);
     platform::SetMessageBoxHandler({});
     EXPECT_EQ(boxes.size(), 1u);
@@ -256,7 +264,7 @@ TEST_P(EventJumpTest, KeepsQuadOrSwitchesTheSingleChannel) {
               Request("DVR PACKET1.2", c.channelWord, 0x07EA0C0B, 0x070F0300, 0x00010100));
     EXPECT_TRUE(archive->m_btnPlay[3].GetCheck());
     EXPECT_FALSE(archive->m_btnPlay[2].GetCheck());
-    EXPECT_EQ(archive->m_bPlaying, 1);
+    EXPECT_TRUE(archive->IsPlaying());
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EventJumpTest,
@@ -299,7 +307,7 @@ TEST_F(ArchiveFixture, UnsuccessfulAnswersStopPlaybackWithTheirText) {
         recorder.Send(fixtures::RecorderPacket("DVR PACKET1.2", 0x1016, {0, 0, 0, a.result}));
         Pump();
         EXPECT_EQ(StatusLine(), expected) << "result " << a.result;
-        EXPECT_EQ(archive->m_bPlaying, 0);
+        EXPECT_FALSE(archive->IsPlaying());
         EXPECT_TRUE(archive->m_btnPlay[2].GetCheck());
         EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
     }

@@ -230,6 +230,7 @@ TEST_F(ArchiveTimeTest, HourJumps) {
         {At(2025, 12, 31, 23, 10), kForward, At(2026, 1, 1, 0)},
         {At(2026, 2, 28, 23, 10), kForward, At(2026, 3, 1, 0)},
         {At(2024, 2, 28, 23, 10), kForward, At(2024, 3, 1, 0)},
+        {At(2026, 4, 30, 23, 10), kForward, At(2026, 5, 1, 0)},
         {At(2026, 4, 30, 23, 59, 59), kForward, At(2026, 5, 1, 0)},
         {At(2026, 5, 17, 8, 59), kForward, At(2026, 5, 17, 9)},
     };

@@ -68,9 +68,9 @@ TEST_P(ReceiveTest, PictureInOneChunkOrSplitIsDecodedIntoItsChannel) {
     ASSERT_GT(packet.size(), 3072u + 60u);
     Feed(packet);
     EXPECT_EQ(view.drawn, (std::vector<int>{2}));
-    ASSERT_NE(view.m_pChannelBits[2], nullptr);
-    EXPECT_EQ(view.m_bihChannel[2].biWidth, 704);
-    EXPECT_EQ(view.m_byEvenField[2], 0); // the odd-field index was painted
+    ASSERT_NE(view.Pictures().Bits(2), nullptr);
+    EXPECT_EQ(view.Pictures().Header(2).biWidth, 704);
+    EXPECT_EQ(view.Pictures().EvenField(2), 0); // the odd-field index was painted
     EXPECT_EQ(link->m_nImageSize, 0);
 
     const Bytes other = Live(1, Picture(1));
@@ -79,7 +79,7 @@ TEST_P(ReceiveTest, PictureInOneChunkOrSplitIsDecodedIntoItsChannel) {
     EXPECT_EQ(view.drawn.size(), 1u);
     Feed(Slice(other, cut, other.size()));
     EXPECT_EQ(view.drawn, (std::vector<int>{2, 1}));
-    EXPECT_EQ(view.m_byEvenField[1], 1);
+    EXPECT_EQ(view.Pictures().EvenField(1), 1);
 }
 
 TEST_P(ReceiveTest, TheMarkDecidesTheChannelNotThePacket) {
@@ -132,6 +132,7 @@ TEST_P(ReceiveTest, SeededRandomCutsOfFourHundredPicturesDeliverAll) {
     }
     const Bytes alarm = RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {3, 0x01000000});
     view.m_bUseAlertMode = TRUE;
+    view.PassOnSettings();
     Bytes stream;
     std::vector<int> sent;
     std::mt19937 random(413);
@@ -181,8 +182,8 @@ TEST_P(ReceiveTest, WithoutTheMarkCheckAnUndecodablePictureIsNeverDrawn) {
     Feed(Live(0, Picture(0)));
     Feed(Live(1, Bytes(5000, 0x5A)));
     EXPECT_EQ(view.drawn, (std::vector<int>{0, 0}));
-    EXPECT_EQ(view.m_pChannelBits[1], nullptr);
-    EXPECT_EQ(view.m_bihChannel[0].biWidth, 704);
+    EXPECT_EQ(view.Pictures().Bits(1), nullptr);
+    EXPECT_EQ(view.Pictures().Header(0).biWidth, 704);
     view.Invalidate(); // a repaint draws every pane with a picture from its buffer again
     view.UpdateWindow();
 }
@@ -210,15 +211,15 @@ TEST_P(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
     const Bytes noPicture = RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 2});
     // Each unsuccessful answer handled stops the archive window's playback.
     for (int i = 0; i < 19; ++i) {
-        archive->m_bPlaying = 1;
+        archive->Playback().Play(FALSE, CPlaybackControl::kNormalSpeed);
         Feed(noPicture);
-        EXPECT_EQ(archive->m_bPlaying, 0);
+        EXPECT_FALSE(archive->IsPlaying());
     }
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
-    archive->m_bPlaying = 1;
+    archive->Playback().Play(FALSE, CPlaybackControl::kNormalSpeed);
     Feed(noPicture);
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
-    EXPECT_EQ(archive->m_bPlaying, 1); // the 20th is not handled further
+    EXPECT_TRUE(archive->IsPlaying()); // the 20th is not handled further
     EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusReconnecting);
     // Fast: the first attempt comes after 2 s.
     const auto attempts = [&] {
@@ -234,34 +235,34 @@ TEST_P(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
 
 TEST_P(ReceiveTest, PlaySkipShowsTheFirstPictureAndDropsTheSecond) {
     archive->m_bArchiveActive = TRUE;
-    archive->m_bPlaying = 1;
+    archive->Playback().Play(FALSE, CPlaybackControl::kNormalSpeed);
     link->m_byPlaySkip = 1;
     const Bytes jpeg = Picture(2);
     const Bytes packet = RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER,
                                         {(2u << 24) | (2026u << 8) | 12u, 0, 0, 1}, jpeg);
     Feed(packet);
-    EXPECT_NE(archive->m_pChannelBits[2], nullptr);
+    EXPECT_NE(archive->Pictures().Bits(2), nullptr);
     EXPECT_EQ(link->m_byPlaySkip, 2);
-    archive->m_pChannelBits[2] = nullptr;
+    archive->ForgetPicture(2, archive->Pictures().Bits(2));
     Feed(packet);
-    EXPECT_EQ(archive->m_pChannelBits[2], nullptr);
+    EXPECT_EQ(archive->Pictures().Bits(2), nullptr);
     EXPECT_EQ(link->m_byPlaySkip, 0);
     Feed(packet);
-    EXPECT_NE(archive->m_pChannelBits[2], nullptr);
+    EXPECT_NE(archive->Pictures().Bits(2), nullptr);
 }
 
 // The view's last live picture of a channel lives in the holder a playback picture of that
 // channel replaces; the buffer goes back to the decoder, and no window may keep pointing at it.
 TEST_P(ReceiveTest, NoWindowKeepsTheBufferTheDecoderWillOverwrite) {
     Feed(Live(2, Picture(2)));
-    ASSERT_NE(view.m_pChannelBits[2], nullptr);
+    ASSERT_NE(view.Pictures().Bits(2), nullptr);
     archive->m_bArchiveActive = TRUE;
     link->m_byLastCommand = SEND_PLAYBACK;
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER,
                         {(2u << 24) | (2026u << 8) | 12u, 0, 0, 1}, Picture(2)));
-    ASSERT_NE(archive->m_pChannelBits[2], nullptr);
-    EXPECT_EQ(view.m_pChannelBits[2], nullptr);
-    EXPECT_EQ(link->m_pFrame[2]->m_pBits, archive->m_pChannelBits[2]);
+    ASSERT_NE(archive->Pictures().Bits(2), nullptr);
+    EXPECT_EQ(view.Pictures().Bits(2), nullptr);
+    EXPECT_EQ(link->Holder(2)->m_pBits, archive->Pictures().Bits(2));
 }
 
 class ReceiveOnWorkersTest : public ViewFixture {
@@ -287,14 +288,14 @@ TEST_F(ReceiveOnWorkersTest, APictureDecodingWhenTheModeChangesIsDropped) {
     archive->m_bArchiveActive = TRUE;
     link->FinishDecodes();
     EXPECT_TRUE(view.drawn.empty());
-    EXPECT_EQ(view.m_pChannelBits[1], nullptr);
+    EXPECT_EQ(view.Pictures().Bits(1), nullptr);
 
     link->m_byLastCommand = SEND_PLAYBACK;
     ParseWithoutWaiting(RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER,
                                        {(2u << 24) | (2026u << 8) | 12u, 0, 0, 1}, Picture(3)));
     archive->m_bArchiveActive = FALSE;
     link->FinishDecodes();
-    EXPECT_EQ(archive->m_pChannelBits[3], nullptr);
+    EXPECT_EQ(archive->Pictures().Bits(3), nullptr);
 }
 
 // A recorder faster than the workers waits in its socket: however many pictures arrive at
@@ -327,6 +328,7 @@ TEST_F(ReceiveOnWorkersTest, AFloodOfPicturesKeepsTheBoundInFlightAndItsOrder) {
 
 TEST_P(ReceiveTest, AlarmReportsOfChannelsOneToFourAreShown) {
     view.m_bUseAlertMode = TRUE;
+    view.PassOnSettings();
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {5, 0x01000200}));
     EXPECT_EQ(link->m_dwAlarmStatus, 0u);
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {2, 0x010002FF}));
@@ -454,12 +456,12 @@ TEST_P(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
     constexpr int kKinds = static_cast<int>(std::size(kinds));
     const auto panesFitTheirBuffers = [&] {
         for (int c = 0; c < CRemoteControl::kHolderCount; ++c) {
-            if (view.m_pChannelBits[c] == nullptr) {
+            if (view.Pictures().Bits(c) == nullptr) {
                 continue;
             }
-            const CJpegFrame* holder = link->m_pFrame[c];
-            const BITMAPINFOHEADER& bih = view.m_bihChannel[c];
-            if (view.m_pChannelBits[c] != holder->m_pBits ||
+            const CJpegFrame* holder = link->Holder(c);
+            const BITMAPINFOHEADER& bih = view.Pictures().Header(c);
+            if (view.Pictures().Bits(c) != holder->m_pBits ||
                 holder->BitsSize() < DibRowBytes(bih.biWidth, bih.biBitCount) *
                                          static_cast<DWORD>(std::abs(bih.biHeight))) {
                 return false;
@@ -468,6 +470,7 @@ TEST_P(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
         return true;
     };
     view.m_bUseAlertMode = TRUE;
+    view.PassOnSettings();
     archive->m_bArchiveActive = FALSE;
     for (int round = 0; round < 3000; ++round) {
         if (!link->m_pRecvBuf) {

@@ -40,6 +40,7 @@ std::vector<std::uint32_t> Commands(const std::vector<ClientPacket>& packets) {
 
 TEST_F(ViewFixture, NormalLiveSessionInOrder) {
     view.m_bUseAlertMode = TRUE;
+    view.PassOnSettings();
     ConnectLink();
     EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusEstablished);
 
@@ -86,6 +87,7 @@ TEST_F(ViewFixture, NormalLiveSessionInOrder) {
 // the window's other work goes on while the link waits to request the stream.
 TEST_F(ViewFixture, BurstOfLoginRepliesIsAnsweredOnceWithoutHoldingTheWindow) {
     view.m_bUseAlertMode = TRUE;
+    view.PassOnSettings();
     ConnectLink();
     ClientPacket login;
     ASSERT_TRUE(recorder.Read(login));
@@ -131,7 +133,7 @@ TEST_F(ViewFixture, RefusedLoginEndsTheSessionOnce) {
 TEST_F(ViewFixture, OperatorsRefusedConnectGoesBackToWaitingWithoutRetry) {
     recorder.StopListening();
     // The refusal arrives later, through the socket's connect notification.
-    ASSERT_TRUE(link->Connect(view.m_szHostIP, view.m_nHostPort));
+    ASSERT_TRUE(link->Connect(view.LinkSettings()));
     view.m_byConnectState = CTavorinView::kStateConnecting;
     ASSERT_TRUE(loop.RunUntil([&] { return view.disconnects == 1; }));
     EXPECT_EQ(link->m_pSocket, nullptr);
@@ -180,7 +182,7 @@ TEST_F(ViewFixture, RepeatedRequestIsTheLastOne) {
 
 TEST_F(ViewFixture, LoginWhileArchiveOpenAndNotPlayingStopsTheStream) {
     archive->m_bArchiveActive = TRUE;
-    archive->m_bPlaying = 0;
+    archive->Playback().Stop();
     const std::vector<ClientPacket> after = LogIn();
     ASSERT_EQ(Commands(after), (std::vector<std::uint32_t>{COMMAND_STOP}));
     EXPECT_TRUE(link->m_bStopPending);
@@ -205,10 +207,10 @@ TEST_F(ViewFixture, DisconnectKeepsOrFreesTheBuffers) {
     link->SetReconnectTimer(TRUE, FALSE);
     link->Disconnect(FALSE);
     EXPECT_EQ(link->m_pSocket, nullptr);
-    EXPECT_TRUE(link->SendDataBuf);
+    EXPECT_TRUE(link->m_pSendBuf);
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
     link->Disconnect(TRUE);
-    EXPECT_FALSE(link->SendDataBuf);
+    EXPECT_FALSE(link->m_pSendBuf);
     EXPECT_FALSE(link->m_pImageDataBuf);
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
 }

@@ -21,6 +21,7 @@ protected:
         simulator = std::make_unique<DvrSimulator>(options);
         ASSERT_TRUE(simulator->Start()) << simulator->Error();
         view.m_nHostPort = simulator->Port();
+        view.PassOnSettings();
     }
     void TearDown() override {
         ViewFixture::TearDown();
@@ -40,13 +41,13 @@ protected:
         return seen.count(0) && seen.count(1) && seen.count(2) && seen.count(3);
     }
     void ConnectAndWatch() {
-        ASSERT_TRUE(link->Connect(view.m_szHostIP, view.m_nHostPort));
+        ASSERT_TRUE(link->Connect(view.LinkSettings()));
         view.m_byConnectState = CTavorinView::kStateConnecting;
         WatchAllChannels();
         for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(view.m_bihChannel[c].biWidth, 704);
-            EXPECT_EQ(view.m_bihChannel[c].biHeight, 240);
-            EXPECT_NE(view.m_pChannelBits[c], nullptr);
+            EXPECT_EQ(view.Pictures().Header(c).biWidth, 704);
+            EXPECT_EQ(view.Pictures().Header(c).biHeight, 240);
+            EXPECT_NE(view.Pictures().Bits(c), nullptr);
         }
     }
     std::unique_ptr<DvrSimulator> simulator;
@@ -57,9 +58,9 @@ TEST_F(SimulatorTest, LivePicturesOfFourChannelsArriveDecodedPerChannel) {
     ConnectAndWatch();
     EXPECT_EQ(view.m_byConnectState, CTavorinView::kStateConnected);
     // Each channel's scene is its own.
-    const std::size_t size = view.m_bihChannel[0].biSizeImage;
-    EXPECT_NE(std::vector<BYTE>(view.m_pChannelBits[0], view.m_pChannelBits[0] + size),
-              std::vector<BYTE>(view.m_pChannelBits[1], view.m_pChannelBits[1] + size));
+    const std::size_t size = view.Pictures().Header(0).biSizeImage;
+    EXPECT_NE(std::vector<BYTE>(view.Pictures().Bits(0), view.Pictures().Bits(0) + size),
+              std::vector<BYTE>(view.Pictures().Bits(1), view.Pictures().Bits(1) + size));
 }
 
 TEST_F(SimulatorTest, PicturesInSmallPiecesArriveTheSame) {

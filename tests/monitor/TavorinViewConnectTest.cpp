@@ -1,8 +1,8 @@
 // Connecting as the operator does, through the Connect key and the site connect dialog: a
 // refused login is told once, and a chosen site the store cannot keep is still the one
 // connected to.
-#include "config/ReportDlg.h"
 #include "config/SiteBook.h"
+#include "monitor/ReportDlg.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
@@ -88,6 +88,7 @@ TEST_F(ViewConnectTest, ChosenSiteTheStoreCannotKeepIsStillTheOneConnectedTo) {
     // The store names another recorder; nothing listens there.
     std::strcpy(view.m_szUserID, "recorderA");
     view.m_nHostPort = 1;
+    view.PassOnSettings();
     view.LoadSaveSetting(FALSE);
     const std::string storeBefore =
         platform::SettingsStore().GetProfileString("Setting", "Host Port", "");

@@ -10,7 +10,9 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -35,12 +37,11 @@ struct SolidPicture : DibPicture {
 class ViewTest : public ViewFixture {
 protected:
     void Show(int channel, const SolidPicture& pic, BYTE evenField) {
-        view.m_pChannelBits[channel] = pic.bits.data();
-        view.m_dwChannelBitsSize[channel] = static_cast<DWORD>(pic.bits.size());
-        view.m_bihChannel[channel] = pic.bih;
-        view.m_byEvenField[channel] = evenField;
-        view.DrawChannel(channel, nullptr);
+        holders[static_cast<std::size_t>(channel)] = MakeHolder(pic);
+        view.ShowPicture(channel, holders[static_cast<std::size_t>(channel)].get(), evenField);
     }
+    // The holders the view borrows its pictures from, one per channel.
+    std::array<std::unique_ptr<CJpegFrame>, CTavorinView::kChannelSlots> holders;
     COLORREF At(int x, int y) const { return view.GetStorePixel(x, y); }
     // Number of pixels in rect that differ from the background colour.
     int Ink(const CRect& rect, COLORREF background = kBlack) const {
@@ -144,11 +145,7 @@ TEST_F(ViewTest, RecorderClockStaysReadableInAQuadPane) {
     };
     for (const Case& c : {Case{"whole picture", picture, 2}, Case{"planes", planes, 3}}) {
         SCOPED_TRACE(c.name);
-        view.m_pChannelBits[0] = c.frame.m_pBits;
-        view.m_dwChannelBitsSize[0] = c.frame.BitsSize();
-        view.m_bihChannel[0] = c.frame.m_bih;
-        view.m_byEvenField[0] = c.frame.m_bEvenField;
-        view.DrawChannel(0, nullptr);
+        view.ShowPicture(0, &c.frame, c.frame.m_bEvenField);
 
         // The clock's label sits in the lower left corner of the picture.
         int worst = 0;

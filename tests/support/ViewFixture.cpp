@@ -19,8 +19,8 @@ void ViewFixture::SetUp() {
     std::filesystem::current_path(tempDir);
     ASSERT_TRUE(frame.Create(WS_POPUP, CRect(0, 0, 802, 602), nullptr, 0));
     ASSERT_TRUE(view.CreateView(&frame, 1));
-    link = view.m_pRemoteControl;
-    archive = view.m_pArchiveDlg;
+    link = view.Link();
+    archive = view.ArchiveWindow();
     ASSERT_NE(link, nullptr);
     ASSERT_NE(archive, nullptr);
     std::strcpy(view.m_szUserID, "admin");
@@ -28,6 +28,7 @@ void ViewFixture::SetUp() {
     std::strcpy(view.m_szHostIP, "127.0.0.1");
     view.m_nHostPort = static_cast<int>(recorder.Port());
     view.m_byReconnectCount = 3;
+    view.PassOnSettings();
 }
 
 void ViewFixture::TearDown() {
@@ -37,7 +38,7 @@ void ViewFixture::TearDown() {
 }
 
 void ViewFixture::ConnectLink() {
-    ASSERT_TRUE(link->Connect(view.m_szHostIP, view.m_nHostPort));
+    ASSERT_TRUE(link->Connect(view.LinkSettings()));
     view.m_byConnectState = CTavorinView::kStateConnecting;
     ASSERT_TRUE(recorder.Accept());
     ASSERT_TRUE(

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,17 +29,10 @@ public:
 class RecordingView : public CTavorinView {
 public:
     RecordingArchive* recordingArchive = nullptr;
-    // The view creates its archive window unless one is given; this one is created the same
-    // way right after.
-    void OnInitialUpdate() override {
-        recordingArchive = new RecordingArchive;
-        m_pArchiveDlg = recordingArchive;
-        CTavorinView::OnInitialUpdate();
-        if (!recordingArchive->Create(this, m_pRemoteControl)) {
-            delete recordingArchive;
-            recordingArchive = nullptr;
-            m_pArchiveDlg = nullptr;
-        }
+    std::unique_ptr<CArchiveDlg> MakeArchiveWindow() override {
+        auto archive = std::make_unique<RecordingArchive>();
+        recordingArchive = archive.get();
+        return archive;
     }
 
     struct Status {
@@ -54,7 +48,7 @@ public:
 
     void DrawStatus(int code) override {
         statuses.push_back({platform::MessageLoop::Instance().Now(), code,
-                            m_pRemoteControl != nullptr ? m_pRemoteControl->m_byRetryCount : 0});
+                            Link() != nullptr ? Link()->RetryCount() : 0});
         CTavorinView::DrawStatus(code);
     }
     void Disconnect() override {

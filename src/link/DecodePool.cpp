@@ -1,4 +1,4 @@
-#include "codec/DecodePool.h"
+#include "link/DecodePool.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/Debug.h"
+#include "platform/TraceConsole.h"
 
 #include "platform/Console.h"
 

@@ -1,4 +1,4 @@
-#include "config/SettingDlg.h"
+#include "monitor/SettingDlg.h"
 
 #include "config/SiteBook.h"
 #include "monitor/TavorinView.h"

@@ -3,8 +3,8 @@
 // that channel back from the event's moment.
 #include "support/ArchiveFixture.h"
 
+#include "archive/EventDlg.h"
 #include "dvrsim/DvrSimulator.h"
-#include "monitor/EventDlg.h"
 #include "platform/Dialog.h"
 
 #include <cstdio>
@@ -58,7 +58,8 @@ TEST_F(EventSimulatorTest, OldRecorderPlaysTheEventsChannelFromTheEventsMoment) 
     simulator = std::make_unique<DvrSimulator>(options);
     ASSERT_TRUE(simulator->Start()) << simulator->Error();
     view.m_nHostPort = simulator->Port();
-    ASSERT_TRUE(link->Connect(view.m_szHostIP, view.m_nHostPort));
+    view.PassOnSettings();
+    ASSERT_TRUE(link->Connect(view.LinkSettings()));
     view.m_byConnectState = CTavorinView::kStateConnecting;
     ASSERT_TRUE(loop.RunUntil([&] { return loop.HasTimer(link, CRemoteControl::kTimerLoginPause); },
                               15000));
@@ -90,7 +91,7 @@ TEST_F(EventSimulatorTest, OldRecorderPlaysTheEventsChannelFromTheEventsMoment) 
     ASSERT_GE(channel, 1);
     ASSERT_LE(channel, 4);
     EXPECT_EQ(archive->m_bySelChannel, channel - 1);
-    EXPECT_EQ(link->m_dwPlayStart,
+    EXPECT_EQ(link->LastPlayRequest().dwStart,
               CArchiveTime::MakeTime(moment.GetYear(), moment.GetMonth(), moment.GetDay(),
                                      moment.GetHour(), moment.GetMinute(), moment.GetSecond()));
     // Playback pictures of that moment arrive and show their time.

@@ -1,7 +1,7 @@
 // The System Setting dialog driven as the operator drives it: fields typed, list positions
 // picked, buttons pressed, on a main view of its own with the settings store and the site book
 // in a fresh folder.
-#include "config/SettingDlg.h"
+#include "monitor/SettingDlg.h"
 #include "config/SiteBook.h"
 #include "monitor/TavorinView.h"
 #include "platform/DataExchange.h"
@@ -209,6 +209,7 @@ TEST_F(SettingDlgTest, OkCarriesWhatWasEnteredIntoTheView) {
 TEST_F(SettingDlgTest, CancelAndEscLeaveTheViewAlone) {
     std::strcpy(view.m_szIpLabel, "Lobby");
     view.m_nHostPort = 8000;
+    view.PassOnSettings();
     EXPECT_EQ(Run([](CSettingDlg& dlg) {
                   Type(dlg, CSettingDlg::IDC_SITE, "Changed");
                   Type(dlg, CSettingDlg::IDC_PORT, "9001");
@@ -232,6 +233,7 @@ TEST_F(SettingDlgTest, CancelAndEscLeaveTheViewAlone) {
 TEST_F(SettingDlgTest, BadPortIsRefusedAndTheDialogStaysOpen) {
     std::strcpy(view.m_szIpLabel, "Lobby");
     view.m_nHostPort = 8000;
+    view.PassOnSettings();
     for (UINT nButton : {CSettingDlg::IDC_BUTTON_CANCEL, CSettingDlg::IDC_BUTTON_OK}) {
         for (const char* port : {"", "  ", "4294967296"}) {
             prompts.clear();
@@ -403,6 +405,7 @@ TEST_F(SettingDlgTest, SaveAndDeleteEditTheSiteBook) {
 // A chosen folder fills the path; a cancelled picker and a path the view cannot hold leave it.
 TEST_F(SettingDlgTest, BrowseFillsThePathUnlessNothingFits) {
     std::strcpy(view.m_szRecordPath, "/srv/old");
+    view.PassOnSettings();
     struct Case {
         std::string picked;
         const char* shown;

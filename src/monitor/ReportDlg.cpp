@@ -1,4 +1,4 @@
-#include "config/ReportDlg.h"
+#include "monitor/ReportDlg.h"
 
 #include "config/SiteBook.h"
 #include "monitor/TavorinView.h"

@@ -2,7 +2,7 @@
 // The modal list of the recorder's alarm event log, read from the file the link stores. A double
 // click plays the event's channel back from the event's moment in the archive window.
 
-#include "monitor/AlarmEventRecord.h"
+#include "archive/AlarmEventRecord.h"
 #include "platform/Dialog.h"
 #include "platform/ListCtrl.h"
 

@@ -1,7 +1,7 @@
 // The site connect dialog driven as the operator drives it: an entry picked from the site list,
 // CONNECT or Cancel pressed, on a main view of its own with the settings store and the site
 // book in a fresh folder.
-#include "config/ReportDlg.h"
+#include "monitor/ReportDlg.h"
 #include "config/SiteBook.h"
 #include "monitor/TavorinView.h"
 #include "platform/MessageLoop.h"

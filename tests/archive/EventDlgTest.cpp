@@ -3,8 +3,8 @@
 // key that asks the recorder and refreshes the open list with the answer.
 #include "support/ArchiveFixture.h"
 
+#include "archive/EventDlg.h"
 #include "link/EventFile.h"
-#include "monitor/EventDlg.h"
 #include "platform/Dialog.h"
 
 #include <algorithm>
@@ -243,7 +243,6 @@ TEST_P(EventDoubleClickTest, PlaysTheRowsChannelFromItsMomentAndCloses) {
         EXPECT_FALSE(dlg.IsModalRunning());
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(g_nPlayPress, 0);
     EXPECT_FALSE(archive->m_btnEvent.IsWindowEnabled());
     EXPECT_FALSE(archive->m_btnSave.IsWindowEnabled());
     const std::vector<ClientPacket> sent = recorder.ReadAll();
@@ -258,7 +257,7 @@ TEST_P(EventDoubleClickTest, PlaysTheRowsChannelFromItsMomentAndCloses) {
     EXPECT_EQ(sent[0].Word(1), 0x07EA0C0Bu);
     EXPECT_EQ(sent[0].Word(2), 0x070F0300u);
     EXPECT_EQ(archive->m_bySelChannel, 2);
-    EXPECT_EQ(archive->m_bPlaying, 1);
+    EXPECT_TRUE(archive->IsPlaying());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EventDoubleClickTest,

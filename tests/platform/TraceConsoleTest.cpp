@@ -1,5 +1,5 @@
 // Trace-console lines: formatted and dropped until a developer opens the console.
-#include "app/Debug.h"
+#include "platform/TraceConsole.h"
 
 #include <gtest/gtest.h>
 

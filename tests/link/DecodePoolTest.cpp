@@ -1,7 +1,7 @@
 // Decoding on workers: jobs come back in the order they were handed over whatever order their
 // decodes finish in, a damaged picture comes back refused in its place, and jobs dropped while
 // decoding never come back.
-#include "codec/DecodePool.h"
+#include "link/DecodePool.h"
 #include "support/JpegFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "monitor/EventDlg.h"
+#include "archive/EventDlg.h"
 
 #include "archive/ArchiveDlg.h"
 #include "link/EventFile.h"

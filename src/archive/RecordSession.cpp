@@ -1,0 +1,93 @@
+#include "archive/RecordSession.h"
+
+#include "platform/UserPaths.h"
+
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kDefaultRecordFolder = "RECORD";
+
+constexpr int kSegmentLengths[] = {3000,  5000,  10000, 15000, 20000, 25000, 30000,
+                                   35000, 40000, 45000, 50000, 55000, 60000};
+constexpr int kDefaultSegmentLength = 15000;
+
+} // namespace
+
+int CRecordSession::SegmentLength(BYTE byRecordDuration) {
+    const int choice = byRecordDuration;
+    if (choice >= 1 && choice <= static_cast<int>(std::size(kSegmentLengths))) {
+        return kSegmentLengths[choice - 1];
+    }
+    return kDefaultSegmentLength;
+}
+
+std::string CRecordSession::EnterRecordFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    if (!folder.empty() && platform::IsDirectory(folder)) {
+        return fs::absolute(folder, error).lexically_normal().string();
+    }
+    const fs::path fallback = here / kDefaultRecordFolder;
+    if (platform::IsDirectory(fallback.string())) {
+        return fallback.string();
+    }
+    return here.string();
+}
+
+void CRecordSession::Start(const std::string& strRecordPath) {
+    m_nRemain = kRecordTotalMs;
+    m_bRecording = TRUE;
+    // The folder is fixed for the whole recording; the process's folder never changes.
+    m_strFolder = EnterRecordFolder(strRecordPath);
+    m_bSaveFailed = FALSE;
+    m_bSaveFailureShown = FALSE;
+    m_bCaptureOn = TRUE;
+}
+
+void CRecordSession::EndCapture() {
+    m_bCaptureOn = FALSE;
+    m_bNewPicture = FALSE;
+}
+
+int CRecordSession::SegmentPassed(int nSegmentMs) {
+    m_nRemain -= nSegmentMs;
+    return m_nRemain;
+}
+
+BOOL CRecordSession::NotePictureDrawn() {
+    if (!m_bRecording || m_bNewPicture) {
+        return FALSE;
+    }
+    m_bNewPicture = TRUE;
+    return TRUE;
+}
+
+void CRecordSession::SaveStarted() {
+    ++m_nSavesRunning;
+}
+
+void CRecordSession::SaveFinished() {
+    if (m_nSavesRunning > 0) {
+        --m_nSavesRunning;
+    }
+}
+
+BOOL CRecordSession::TakeFailureToTell() {
+    if (!m_bSaveFailed || m_nSavesRunning != 0 || m_bSaveFailureShown) {
+        return FALSE;
+    }
+    m_bSaveFailureShown = TRUE;
+    return TRUE;
+}
+
+BOOL CRecordSession::OpenRefusalBox() {
+    if (m_bRefusalShown) {
+        return FALSE;
+    }
+    m_bRefusalShown = TRUE;
+    return TRUE;
+}
