@@ -26,9 +26,6 @@ public:
     BOOL OnCommand(UINT nID) override;
     void OnAppAbout();
 
-    CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
-    CTavorinView* GetView() const { return m_pView.get(); }
-
 private:
     platform::SingleInstance m_instanceLock;
     std::unique_ptr<CTavorinDoc> m_pDoc;

@@ -92,7 +92,6 @@ public:
     void SetSettings(const ArchiveSettings& settings) { m_settings = settings; }
     // Archive mode starts or ends; a recording under way is ended either way.
     void SetActive(BOOL bActive);
-    BOOL IsActive() const { return m_bArchiveActive; }
     const CPictureSlots& Pictures() const { return m_pictures; }
     // Full screen: the window covers the screen from its corner; windowed: centred.
     void PlaceWindow(BOOL bFullScreen);

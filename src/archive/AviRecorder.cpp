@@ -421,11 +421,6 @@ int CAviRecorder::GetHeldFrames() const {
     return m_heldFrames;
 }
 
-int CAviRecorder::GetPeakHeldFrames() const {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    return m_peakHeldFrames;
-}
-
 std::uint64_t CAviRecorder::GetPeakHeldBytes() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_peakHeldBytes;

@@ -89,7 +89,6 @@ public:
     void ResetLostFrames();
     // Frames held now and at most, and the most bytes held (frames and pictures handed over).
     int GetHeldFrames() const;
-    int GetPeakHeldFrames() const;
     std::uint64_t GetPeakHeldBytes() const;
 
     // The packed frame of a bitmap (bit count 24): header, colour table and rows, every byte

@@ -42,7 +42,6 @@ public:
     void SaveFinished();
     // A file is being written: the window may not close meanwhile.
     BOOL IsSaving() const { return m_nSavesRunning > 0 ? TRUE : FALSE; }
-    int SavesRunning() const { return m_nSavesRunning; }
 
     void SaveFailed() { m_bSaveFailed = TRUE; }
     BOOL HasSaveFailed() const { return m_bSaveFailed; }

@@ -36,7 +36,6 @@ public:
     void SetHover(BOOL bHover);
 
     const std::string& GetDay() const { return m_strDay; }
-    const std::string& GetNote() const { return m_strNote; }
     BOOL IsSelected() const { return m_bSelected; }
     int GetKind() const { return m_nKind; }
     BOOL IsPressed() const { return m_bPressed; }

@@ -66,11 +66,7 @@ public:
     int GetClientWidth() const { return kColumns * kCellWidth + 2 * m_nEdge + 16; }
     const std::vector<CCalBtn*>& GetCells() const { return m_listCells; }
     CCalBtn* GetSelectedCell() const { return m_pSelectedCell; }
-    CCalBtn* GetPressedCell() const { return m_pPressedCell; }
-    CCalBtn* GetHoverCell() const { return m_pHoverCell; }
     const COleDateTime& GetShownMonth() const { return m_dtMonth; }
-    int GetShownYear() const { return m_nShownYear; }
-    int GetShownMonthNumber() const { return m_nShownMonth; }
     CComboBox& GetMonthList() { return m_comboMonth; }
     CNoEdit& GetYearEdit() { return m_editYear; }
     CSpinButtonCtrl& GetYearSpin() { return m_spinYear; }
