@@ -55,7 +55,8 @@ extern "C" ssize_t recv(int fd, void* buf, size_t len, int flags) {
     static const auto real = reinterpret_cast<RecvFn>(dlsym(RTLD_NEXT, "recv"));
     const ssize_t got = real(fd, buf, len, flags);
     if (got > 0 && std::this_thread::get_id() == g_uiThread && g_link != nullptr &&
-        g_link->m_nImageSize > 0 && g_link->m_nImageRecv + got >= g_link->m_nImageSize) {
+        g_link->Assembler().BlockSize() > 0 &&
+        g_link->Assembler().BlockReceived() + got >= g_link->Assembler().BlockSize()) {
         g_completingReads.push_back(Clock::now());
     }
     return got;

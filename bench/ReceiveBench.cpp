@@ -15,6 +15,7 @@
 #include "platform/AppEnvironment.h"
 #include "platform/MessageLoop.h"
 #include "res/SkinResources.h"
+#include "support/LinkProbe.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -98,7 +99,7 @@ struct Client {
         view.CreateView(&frame, 1);
         link = view.Link();
         link->OnConnected(); // buffers of a connection; nothing is sent without a socket
-        link->m_byLastCommand = SEND_LIVE;
+        LinkProbe(*link).LastCommand() = SEND_LIVE; // as the live request leaves it
     }
     CWnd frame;
     HandOverView view;
@@ -107,12 +108,11 @@ struct Client {
 
 // Hands one packet to the link in chunks as the socket would.
 void Receive(CRemoteControl* link, const std::vector<BYTE>& packet) {
-    for (std::size_t at = 0; at < packet.size(); at += CRemoteControl::kRecvBufSize) {
+    for (std::size_t at = 0; at < packet.size();) {
         const std::size_t n =
-            std::min<std::size_t>(CRemoteControl::kRecvBufSize, packet.size() - at);
-        std::memcpy(link->m_pRecvBuf.get(), packet.data() + at, n);
-        link->m_nRecvLen = static_cast<int>(n);
-        link->ParsePacket();
+            std::min(static_cast<std::size_t>(link->ReadRoom()), packet.size() - at);
+        link->ReceiveBytes(packet.data() + at, static_cast<int>(n));
+        at += n;
     }
 }
 
@@ -135,7 +135,7 @@ Client& NormalClient() {
 Client& AfterHugeBlockClient() {
     static Client& client = []() -> Client& {
         static Client c;
-        std::vector<BYTE> packet(DVR_PACKET_SIZE + CRemoteControl::kMaxBlockSize, 0);
+        std::vector<BYTE> packet(DVR_PACKET_SIZE + CPacketAssembler::kMaxBlockSize, 0);
         const char version[DVR_PACKET_ID_SIZE] = "DVR PACKET1.2";
         BuildPacketHeader(packet.data(), version, static_cast<DWORD>(packet.size()),
                           DVR_TYPE_NORMAL, COMMAND_R_LIVE);
@@ -201,8 +201,8 @@ int main(int argc, char** argv) {
     std::printf("ratio receive-vs-raw %.3f\n", reporter.path / raw);
     const double path = reporter.path > 0 ? reporter.path : 1.0;
     std::printf("after a huge block: pictures/s %.0f, picture buffers %d bytes each (normal %d)\n",
-                reporter.afterHuge, AfterHugeBlockClient().link->m_nImageBufSize,
-                NormalClient().link->m_nImageBufSize);
+                reporter.afterHuge, AfterHugeBlockClient().link->Assembler().BlockCapacity(),
+                NormalClient().link->Assembler().BlockCapacity());
     std::printf("ratio after-huge-block-vs-receive %.3f\n", reporter.afterHuge / path);
     return 0;
 }

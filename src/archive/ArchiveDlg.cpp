@@ -129,7 +129,7 @@ BOOL CArchiveDlg::Create(CArchiveHost* pHost, CRemoteControl* pLink) {
     m_time.SetHost(this);
     m_time.SetSlider(&m_sliderTime);
     m_time.SetCalendar(m_pCalendar);
-    m_time.SetVersionSource(pLink != nullptr ? &pLink->m_nVerifyVersionInfo : nullptr);
+    m_time.SetVersionSource(pLink != nullptr ? pLink->VersionSource() : nullptr);
     MoveWindow(kCreatePos.x, kCreatePos.y, kWidth, kHeight, TRUE);
     CreateControls();
     SetLayout(kLayoutQuad);

@@ -53,35 +53,19 @@ void CRemoteControl::AllocBuffers() {
             buf = std::make_unique<BYTE[]>(static_cast<std::size_t>(size));
         }
     };
-    // Picture buffers grown in an earlier connection are given back.
-    if (m_nImageBufSize != kRecvBufSize) {
-        m_pImageDataBuf.reset();
-        m_pDecodeBuf.reset();
-        m_nImageDirty = 0;
-    }
+    m_assembler.Open();
     fresh(m_pSendBuf, kSendBufSize);
-    fresh(m_pRecvBuf, kRecvBufSize);
-    fresh(m_pImageDataBuf, kRecvBufSize);
-    fresh(m_pDecodeBuf, kRecvBufSize);
     fresh(m_pHeaderBuf, DVR_HEADER_SIZE);
     fresh(m_pPayloadBuf, DVR_PAYLOAD_SIZE);
     fresh(m_pLoginBuf, DVR_LOGIN_PAYLOAD_SIZE);
-    m_nImageBufSize = kRecvBufSize;
 }
 
 void CRemoteControl::FreeBuffers() {
     TRACE("\r\nm_pSendBuf:%p", static_cast<void*>(m_pSendBuf.get()));
-    TRACE("\r\nm_pImageDataBuf:%p", static_cast<void*>(m_pImageDataBuf.get()));
+    TRACE("\r\nblock buffer:%p", static_cast<const void*>(m_assembler.Block()));
+    m_assembler.Close();
     m_pSendBuf.reset();
-    m_pRecvBuf.reset();
-    m_pImageDataBuf.reset();
-    m_pDecodeBuf.reset();
     m_pHeaderBuf.reset();
     m_pPayloadBuf.reset();
     m_pLoginBuf.reset();
-    m_nImageSize = 0;
-    m_nImageRecv = 0;
-    m_nImageDirty = 0;
-    m_nRecvLen = 0;
-    m_nCarry = 0;
 }

@@ -9,6 +9,7 @@
 #include "link/DvrPacket.h"
 #include "link/LinkEvents.h"
 #include "link/LinkRequests.h"
+#include "link/PacketAssembler.h"
 #include "link/PlaybackEvents.h"
 #include "platform/Wnd.h"
 
@@ -21,8 +22,9 @@
 #include <vector>
 
 class CMySocket;
+class LinkProbe;
 
-class CRemoteControl : public CWnd {
+class CRemoteControl : public CWnd, private CPacketHandler {
 public:
     // Window timers.
     static constexpr UINT kTimerResponse = 101;
@@ -43,18 +45,11 @@ public:
     static constexpr UINT WM_LINK_PICTURE_DECODED = WM_USER + 2;
     static constexpr int kRetriesBeforeReconnect = 3;
 
-    // Buffer sizes.
     static constexpr int kSendBufSize = 1024;
-    static constexpr int kRecvBufSize = 9129;
-    // Largest data block accepted: far above any picture or event file; a larger announced
-    // block is dropped instead of allocated.
-    static constexpr int kMaxBlockSize = 16 * 1024 * 1024;
     // Largest event log stored. Real logs hold a few thousand 10-byte records, tens of
     // kilobytes; a megabyte leaves room for thirty times that and still bounds what a recorder
     // can have written to disk.
     static constexpr int kMaxEventLogSize = 1024 * 1024;
-    // Picture buffers above this size are given back once a block fits in it again.
-    static constexpr int kKeptImageBufSize = 1024 * 1024;
     static constexpr int kMinShownPictureSize = 3072;
     static constexpr int kHolderCount = 16;
     // A picture reply naming a channel above this is not handed over.
@@ -99,13 +94,10 @@ public:
     void OnConnected();
     void OnSocketReceive();
 
-    // Receive path: every packet in the received bytes, then one packet's chunk (returns the
-    // bytes it used).
-    void ParseReceived();
-    int ParsePacket();
-    void OnPictureComplete(BOOL bFirst);
-    void ResetReceive();
-    void GrowImageBuffers(int n);
+    // Parses bytes as the socket would hand them over: at most ReadRoom() at once.
+    void ReceiveBytes(const BYTE* data, int n);
+    int ReadRoom() const { return m_assembler.ReadRoom(); }
+    const CPacketAssembler& Assembler() const { return m_assembler; }
 
     // Decodes pictures on n worker threads (none: on the user-interface thread). Pictures are
     // still handed over one by one, in the order they came, on the user-interface thread.
@@ -125,6 +117,8 @@ public:
 
     // The protocol version the last login reply named.
     BYTE Version() const { return m_nVerifyVersionInfo; }
+    // Where it is kept, for a reader that follows every later login.
+    const BYTE* VersionSource() const { return &m_nVerifyVersionInfo; }
     // Unanswered requests repeated since the last answer.
     BYTE RetryCount() const { return m_byRetryCount; }
     // The last alarm report's status word.
@@ -136,57 +130,15 @@ public:
     // The last playback request.
     const PlayRequest& LastPlayRequest() const { return m_playRequest; }
 
-    BYTE m_nVerifyVersionInfo = 2;
-    BYTE m_nCurrentChannel = 0;
-    BYTE m_nDecodeChannel = 0;
-    BYTE m_byReconnectTry = 0;
-    BYTE m_byRetryCount = 0;
-    DWORD m_dwAlarmStatus = 0;
-    WORD m_wAlarmConfig = 0x0501;
-    BYTE m_byPlaySkip = 0;
-    std::unique_ptr<CMySocket> m_pSocket;
-    int m_nImageBufSize = 0;
-    // The last picture of each channel, which the windows borrow.
-    std::array<std::unique_ptr<CJpegFrame>, kHolderCount> m_pHolders;
-    std::unique_ptr<CJpegFrame> m_pLiveDecoder;
-    std::unique_ptr<CJpegFrame> m_pPlayDecoder;
-    std::unique_ptr<BYTE[]> m_pHeaderBuf;
-    std::unique_ptr<BYTE[]> m_pPayloadBuf;
-    std::unique_ptr<BYTE[]> m_pLoginBuf;
-    BYTE m_byLastCommand = 0;
-    std::unique_ptr<BYTE[]> m_pRecvBuf;
-    int m_nRecvLen = 0;
-    // Bytes at the start of m_pRecvBuf kept from the last read: a packet's beginning.
-    int m_nCarry = 0;
-    // Bytes of the chunk being parsed that were carried from the read before.
-    int m_nJoined = 0;
-    std::unique_ptr<BYTE[]> m_pSendBuf;
-    BYTE m_byPrevCommand = 0;
-    std::unique_ptr<BYTE[]> m_pImageDataBuf;
-    std::unique_ptr<BYTE[]> m_pDecodeBuf;
-    int m_nImageSize = 0;
-    int m_nImageRecv = 0;
-    // Bytes at the start of both picture buffers written since they were last cleared.
-    int m_nImageDirty = 0;
-    BOOL m_bStopPending = FALSE;
-    UINT m_nResponseTimer = 0;
-    UINT m_nReconnectTimer = 0;
-    WORD m_wPtzCommandInfo = 0;
-    WORD m_wPtzTarget = 0;
-    WORD m_wStopCount = 0;
-    char m_szVersion[16] = {};
-    BOOL m_bNoCheckJpeg = FALSE;
-    // A login was sent and its reply has not come yet.
-    BOOL m_bAwaitingLogin = FALSE;
-    // An event log was asked for and its reply has not been stored yet.
-    BOOL m_bEventLogRequested = FALSE;
-
 protected:
     void OnTimer(UINT nIDEvent) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
 
 private:
+    // Tests set up the state a recorder's earlier replies would have left.
+    friend class LinkProbe;
+
     // What the hand-over of a picture needs to know of the moment it came.
     static constexpr int kNotedPayloadWords = 4;
     struct PictureNotes {
@@ -203,8 +155,6 @@ private:
     // Shows a decoded picture on a window that has its channel.
     void ShowOn(CPictureSink& sink, int c, CJpegFrame& decoder);
     void AllocBuffers();
-    // Replaces both picture buffers by zeroed ones of the given size.
-    void SizeImageBuffers(int size);
     void FreeBuffers();
     void BuildPacket(BYTE code, int headerLength);
     void SendRaw(const BYTE* data, int length);
@@ -213,17 +163,23 @@ private:
     void TryReconnect();
     void StartWatchdog();
     void RequestStream();
-    // One handler per reply. Those of replies that may carry a data block return the bytes of
-    // the chunk they used.
-    void OnLoginReply();
-    void OnAlarmReport();
-    void OnStopReply();
-    int OnLiveReply(const DVR_PACKET_HEADER& header);
-    int OnRecorderReply(const DVR_PACKET_HEADER& header);
-    int OnEventLogReply(const DVR_PACKET_HEADER& header);
-    int CollectBlock(const DVR_PACKET_HEADER& header);
-    int ParseContinuation();
-    const BYTE* CopyPayload();
+    // One handler per reply, given the whole packet. Those of replies that may carry a data
+    // block say whether it is collected.
+    void OnLoginReply(const BYTE* packet);
+    void OnAlarmReport(const BYTE* packet);
+    void OnStopReply(const BYTE* packet);
+    PacketAction OnLiveReply(const BYTE* packet);
+    PacketAction OnRecorderReply(const BYTE* packet);
+    PacketAction OnEventLogReply(const DVR_PACKET_HEADER& header, const BYTE* packet);
+    // The packet assembler's handler.
+    PacketAction OnPacket(const DVR_PACKET_HEADER& header, const BYTE* packet) override;
+    bool OnContinuation() override;
+    void OnBlockComplete(BOOL bFirst) override;
+    void OnBlockChunk() override;
+    // The 32 payload bytes of a packet, for the replies that read them.
+    const BYTE* CopyPayload(const BYTE* packet);
+    // Forgets the data block collected.
+    void ResetReceive() { m_assembler.ResetBlock(); }
     void HandOverLive(BOOL bFirst);
     void HandOverPlayback(BOOL bFirst);
     PictureNotes TakeNotes(BOOL bFirst) const;
@@ -248,6 +204,41 @@ private:
     void CheckFirstChunk(int errorSlot, BYTE maxShownChannel, const PictureNotes& notes);
     void ToggleActivity();
 
+    BYTE m_nVerifyVersionInfo = 2;
+    BYTE m_nCurrentChannel = 0;
+    BYTE m_nDecodeChannel = 0;
+    BYTE m_byReconnectTry = 0;
+    BYTE m_byRetryCount = 0;
+    DWORD m_dwAlarmStatus = 0;
+    WORD m_wAlarmConfig = 0x0501;
+    BYTE m_byPlaySkip = 0;
+    std::unique_ptr<CMySocket> m_pSocket;
+    // The last picture of each channel, which the windows borrow.
+    std::array<std::unique_ptr<CJpegFrame>, kHolderCount> m_pHolders;
+    std::unique_ptr<CJpegFrame> m_pLiveDecoder;
+    std::unique_ptr<CJpegFrame> m_pPlayDecoder;
+    std::unique_ptr<BYTE[]> m_pHeaderBuf;
+    std::unique_ptr<BYTE[]> m_pPayloadBuf;
+    // The header of the last packet received, which a picture in its chunk is checked by.
+    DVR_PACKET_HEADER m_lastHeader{};
+    std::unique_ptr<BYTE[]> m_pLoginBuf;
+    BYTE m_byLastCommand = 0;
+    std::unique_ptr<BYTE[]> m_pSendBuf;
+    BYTE m_byPrevCommand = 0;
+    BOOL m_bStopPending = FALSE;
+    UINT m_nResponseTimer = 0;
+    UINT m_nReconnectTimer = 0;
+    WORD m_wPtzCommandInfo = 0;
+    WORD m_wPtzTarget = 0;
+    WORD m_wStopCount = 0;
+    char m_szVersion[16] = {};
+    BOOL m_bNoCheckJpeg = FALSE;
+    // A login was sent and its reply has not come yet.
+    BOOL m_bAwaitingLogin = FALSE;
+    // An event log was asked for and its reply has not been stored yet.
+    BOOL m_bEventLogRequested = FALSE;
+
+    CPacketAssembler m_assembler{*this};
     CLinkEvents* m_pEvents = nullptr;
     CPictureSink* m_pLive = nullptr;
     CPlaybackEvents* m_pPlayback = nullptr;

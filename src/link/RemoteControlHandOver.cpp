@@ -32,8 +32,8 @@ CRemoteControl::PictureNotes CRemoteControl::TakeNotes(BOOL bFirst) const {
     notes.bFirst = bFirst;
     notes.nCurrentChannel = m_nCurrentChannel;
     notes.bNoCheckJpeg = m_bNoCheckJpeg;
-    notes.nImageSize = m_nImageSize;
-    notes.header = ReadPacketHeader(m_pHeaderBuf.get());
+    notes.nImageSize = m_assembler.BlockSize();
+    notes.header = m_lastHeader;
     for (int i = 0; i < kNotedPayloadWords; ++i) {
         notes.dwPayload[i] = PayloadWord(m_pPayloadBuf.get(), i);
     }
@@ -91,7 +91,7 @@ void CRemoteControl::ShowOn(CPictureSink& sink, int c, CJpegFrame& decoder) {
     sink.ShowPicture(c, holder, decoder.m_bEvenField);
 }
 
-void CRemoteControl::OnPictureComplete(BOOL bFirst) {
+void CRemoteControl::OnBlockComplete(BOOL bFirst) {
     if (m_bStopPending) {
         return;
     }
@@ -130,10 +130,8 @@ void CRemoteControl::HandOverLive(BOOL bFirst) {
         if (m_pLiveDecoder == nullptr) {
             m_pLiveDecoder = std::make_unique<CJpegFrame>();
         }
-        std::memcpy(m_pDecodeBuf.get(), m_pImageDataBuf.get(),
-                    static_cast<std::size_t>(m_nImageSize));
         const BYTE channel =
-            m_pLiveDecoder->Decode(m_pDecodeBuf.get(), m_nImageSize, m_bNoCheckJpeg);
+            m_pLiveDecoder->Decode(m_assembler.Block(), m_assembler.BlockSize(), m_bNoCheckJpeg);
         ShowLive(notes, *m_pLiveDecoder, channel);
     }
     ResetReceive();
@@ -170,9 +168,8 @@ void CRemoteControl::HandOverPlayback(BOOL bFirst) {
             if (m_pPlayDecoder == nullptr) {
                 m_pPlayDecoder = std::make_unique<CJpegFrame>();
             }
-            std::memcpy(m_pDecodeBuf.get(), m_pImageDataBuf.get(),
-                        static_cast<std::size_t>(m_nImageSize));
-            const BYTE channel = m_pPlayDecoder->Decode(m_pDecodeBuf.get(), m_nImageSize, FALSE);
+            const BYTE channel =
+                m_pPlayDecoder->Decode(m_assembler.Block(), m_assembler.BlockSize(), FALSE);
             if (!ShowPlayback(notes, *m_pPlayDecoder, channel)) {
                 return; // dropped by the skip rule, which leaves the receive state as it is
             }
@@ -235,7 +232,7 @@ void CRemoteControl::DecodeOnWorker(const PictureNotes& notes, BOOL bSkipCheck) 
     while (m_pDecodePool->Pending() >= limit) {
         ShowDecoded(m_pDecodePool->WaitOldest());
     }
-    if (!m_pImageDataBuf) {
+    if (m_assembler.Block() == nullptr) {
         return; // the session ended while an earlier picture was shown
     }
     // A job comes back with its decoder and its stream buffer, both kept for the next picture.
@@ -247,7 +244,7 @@ void CRemoteControl::DecodeOnWorker(const PictureNotes& notes, BOOL bSkipCheck) 
         job = std::make_unique<CDecodePool::Job>();
         job->pFrame = std::make_unique<CJpegFrame>();
     }
-    job->jpeg.assign(m_pImageDataBuf.get(), m_pImageDataBuf.get() + m_nImageSize);
+    job->jpeg.assign(m_assembler.Block(), m_assembler.Block() + m_assembler.BlockSize());
     job->bSkipCheck = bSkipCheck;
     const std::array<CSize, kHolderCount> panes = PaneSizes(notes);
     job->largestPane = CSize();
@@ -348,41 +345,12 @@ void CRemoteControl::StoreEventFile() {
     m_bEventLogRequested = FALSE;
     EnsureEventFileFolder();
     if (std::FILE* file = std::fopen(EventFilePath().c_str(), "wb")) {
-        std::fwrite(m_pImageDataBuf.get(), 1, static_cast<std::size_t>(m_nImageSize), file);
+        std::fwrite(m_assembler.Block(), 1, static_cast<std::size_t>(m_assembler.BlockSize()),
+                    file);
         std::fclose(file);
     }
     if (m_pPlayback != nullptr) {
         m_pPlayback->OnEventFileStored();
     }
     ResetReceive();
-}
-
-// Only what was written since the last reset is cleared: a block of the largest size must not
-// cost every picture after it a clearing of its size.
-void CRemoteControl::ResetReceive() {
-    m_nImageSize = 0;
-    m_nImageRecv = 0;
-    if (m_pImageDataBuf) {
-        std::memset(m_pImageDataBuf.get(), 0, static_cast<std::size_t>(m_nImageDirty));
-    }
-    if (m_pDecodeBuf) {
-        std::memset(m_pDecodeBuf.get(), 0, static_cast<std::size_t>(m_nImageDirty));
-    }
-    m_nImageDirty = 0;
-}
-
-void CRemoteControl::GrowImageBuffers(int n) {
-    if (m_nImageBufSize >= n) {
-        return;
-    }
-    SizeImageBuffers(n + 1);
-}
-
-void CRemoteControl::SizeImageBuffers(int size) {
-    m_pImageDataBuf.reset();
-    m_pDecodeBuf.reset();
-    m_nImageBufSize = size;
-    m_pImageDataBuf = std::make_unique<BYTE[]>(static_cast<std::size_t>(size));
-    m_pDecodeBuf = std::make_unique<BYTE[]>(static_cast<std::size_t>(size));
-    m_nImageDirty = 0;
 }

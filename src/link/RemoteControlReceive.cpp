@@ -11,24 +11,16 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-constexpr int kMarkLength = static_cast<int>(sizeof(DVR_PACKET_MARK)) - 1;
-
-} // namespace
-
 void CRemoteControl::OnSocketReceive() {
-    if (m_pSocket == nullptr || !m_pRecvBuf) {
+    if (m_pSocket == nullptr || !m_assembler.IsOpen()) {
         return;
     }
     // Bytes kept from the last read (the start of a packet) stay in front.
-    const int carried = m_nCarry;
-    std::memset(m_pRecvBuf.get() + carried, 0, static_cast<std::size_t>(kRecvBufSize - carried));
-    const int got = m_pSocket->Receive(m_pRecvBuf.get() + carried, kRecvBufSize - carried);
+    const int room = m_assembler.ReadRoom();
+    const int got = m_pSocket->Receive(m_assembler.PrepareRead(), room);
     if (got < 1) {
         return;
     }
-    m_nRecvLen = carried + got;
     if (CaptureLogOn()) {
         char line[64];
         const int n =
@@ -36,133 +28,68 @@ void CRemoteControl::OnSocketReceive() {
         WriteCaptureLog(line, n);
     }
     m_bInReceive = true;
-    ParseReceived();
+    m_assembler.Parse(got);
     m_bInReceive = false;
     m_pRetiredSocket.reset();
     // A read that did not fill the buffer emptied the socket: with nothing else to do, this
     // thread decodes the next picture no worker has started yet rather than wait for one to
     // wake up. Only one: the others are the workers' while this thread draws.
-    if (got < kRecvBufSize - carried) {
+    if (got < room) {
         DecodeHere();
     }
 }
 
-// TCP keeps no packet boundaries: a read may end one packet and begin the next, or carry only
-// part of a header. What follows a finished packet is parsed as a chunk of its own, from the next
-// "DVR PACKET" on; a header cut short waits for the next read.
-void CRemoteControl::ParseReceived() {
-    m_nJoined = m_nCarry;
-    m_nCarry = 0;
-    while (m_pRecvBuf && m_nRecvLen > 0) {
-        const int used = ParsePacket();
-        m_nJoined = 0;
-        if (!m_pRecvBuf) {
-            return; // the session ended while the packet was handled
-        }
-        BYTE* buf = m_pRecvBuf.get();
-        int rest = m_nRecvLen - used;
-        const int mark = FindPacketMark(buf + used, rest);
-        if (mark < 0) {
-            // Keep a tail that may be the start of a mark cut by the read.
-            const int keep = std::min(rest, static_cast<int>(sizeof(DVR_PACKET_MARK)) - 2);
-            std::memmove(buf, buf + m_nRecvLen - keep, static_cast<std::size_t>(keep));
-            m_nCarry = keep;
-            m_nRecvLen = 0;
-            return;
-        }
-        rest -= mark;
-        std::memmove(buf, buf + used + mark, static_cast<std::size_t>(rest));
-        std::memset(buf + rest, 0, static_cast<std::size_t>(m_nRecvLen - rest));
-        m_nRecvLen = rest;
-        if (rest < DVR_PACKET_SIZE) {
-            m_nCarry = rest;
-            m_nRecvLen = 0;
-            return;
-        }
+void CRemoteControl::ReceiveBytes(const BYTE* data, int n) {
+    BYTE* place = m_assembler.PrepareRead();
+    if (place == nullptr) {
+        return;
     }
+    n = std::clamp(n, 0, m_assembler.ReadRoom());
+    std::memcpy(place, data, static_cast<std::size_t>(n));
+    m_assembler.Parse(n);
 }
 
-int CRemoteControl::ParsePacket() {
-    if (!m_pRecvBuf || !m_pHeaderBuf || !m_pPayloadBuf) {
-        return m_nRecvLen;
-    }
-    const BYTE* chunk = m_pRecvBuf.get();
-    std::memset(m_pHeaderBuf.get(), 0, DVR_HEADER_SIZE);
-    std::memcpy(m_pHeaderBuf.get(), chunk,
-                static_cast<std::size_t>(std::min(m_nRecvLen, DVR_HEADER_SIZE)));
-
-    // A read may begin with the last bytes of the block being collected and go on with the next
-    // header: those bytes finish the block.
-    if (m_nImageRecv < m_nImageSize &&
-        FindPacketMark(chunk, std::min(m_nRecvLen, DVR_HEADER_SIZE)) >=
-            m_nImageSize - m_nImageRecv) {
-        return ParseContinuation();
-    }
-    if (!IsPacketStart(chunk, m_nRecvLen)) {
-        return ParseContinuation();
-    }
-
-    const int kind = ClassifyChunk(chunk, m_nRecvLen);
-    const DVR_PACKET_HEADER header = ReadPacketHeader(chunk);
-    if (kind == DVR_CHUNK_BAD_TYPE) {
-        TRACE("!!!!!!!!!!!!!!!\r\n1 PACKET TYPE ERROR %08x\r\n", header.dwPacketType);
-        return 1; // look for the next packet after this mark
-    }
-    if (kind != DVR_CHUNK_PACKET) {
-        return 0;
-    }
-    // A header whose remainder never came is followed by the next packet's bytes: resynchronise
-    // at a mark that starts inside the first 60 bytes, or, for a header joined from two reads,
-    // at the next mark when it announces a size no packet has.
-    const int first = FindPacketMark(chunk, DVR_HEADER_SIZE);
-    const int window = std::min(m_nRecvLen, DVR_PACKET_SIZE + kMarkLength - 1);
-    const int next = FindPacketMark(chunk + first + 1, window - first - 1);
-    if (next >= 0) {
-        return first + 1 + next;
-    }
-    if (m_nJoined > 0 && (header.dwStructSize < static_cast<DWORD>(DVR_PACKET_SIZE) ||
-                          DataBlockSize(header.dwStructSize) > static_cast<DWORD>(kMaxBlockSize))) {
-        return first + 1;
-    }
+CPacketHandler::PacketAction CRemoteControl::OnPacket(const DVR_PACKET_HEADER& header,
+                                                      const BYTE* packet) {
+    m_lastHeader = header;
     if (CaptureLogOn()) {
         char line[80];
         const int n = std::snprintf(line, sizeof(line), "dwCommand:%0x dwStructSize:%ld",
                                     header.dwCommand, static_cast<long>(header.dwStructSize));
         WriteCaptureLog(line, n);
     }
-
     switch (header.dwCommand) {
     case COMMAND_R_LOGIN:
-        OnLoginReply();
+        OnLoginReply(packet);
         break;
     case COMMAND_R_ALARM:
-        OnAlarmReport();
+        OnAlarmReport(packet);
         break;
     case COMMAND_R_STOP:
-        OnStopReply();
+        OnStopReply(packet);
         break;
     case COMMAND_R_LIVE:
-        return OnLiveReply(header);
+        return OnLiveReply(packet);
     case COMMAND_R_RECORDER:
-        return OnRecorderReply(header);
+        return OnRecorderReply(packet);
     case COMMAND_R_EVENTLOG:
-        return OnEventLogReply(header);
+        return OnEventLogReply(header, packet);
     default:
         break;
     }
     ToggleActivity();
-    return DVR_PACKET_SIZE;
+    return PacketAction::kPacketOnly;
 }
 
-// A chunk without a header continues the data block being collected.
-int CRemoteControl::ParseContinuation() {
+// A chunk without a header goes on with the data block being collected, if one was asked for.
+bool CRemoteControl::OnContinuation() {
     if (m_byLastCommand != SEND_LIVE && m_byLastCommand != SEND_PLAYBACK &&
         m_byLastCommand != SEND_EVENTLOG) {
         ToggleActivity();
-        return 0;
+        return false;
     }
     if (m_bStopPending) {
-        return 0;
+        return false;
     }
     if (m_byLastCommand == SEND_EVENTLOG) {
         SetResponseTimer(FALSE);
@@ -178,28 +105,20 @@ int CRemoteControl::ParseContinuation() {
         SetResponseTimer(TRUE);
         WriteTrace("18 true\r\n");
     }
-    const int take = std::clamp(m_nImageSize - m_nImageRecv, 0, m_nRecvLen);
-    if (take > 0) {
-        std::memcpy(m_pImageDataBuf.get() + m_nImageRecv, m_pRecvBuf.get(),
-                    static_cast<std::size_t>(take));
-        m_nImageRecv += take;
-        m_nImageDirty = std::max(m_nImageDirty, m_nImageRecv);
-        if (m_nImageRecv == m_nImageSize) {
-            OnPictureComplete(FALSE);
-        }
-    }
-    ToggleActivity();
-    return take;
+    return true;
 }
 
-// The 32 payload bytes of the packet at the start of the chunk, for the replies that read them.
-const BYTE* CRemoteControl::CopyPayload() {
-    std::memcpy(m_pPayloadBuf.get(), m_pRecvBuf.get() + DVR_HEADER_SIZE, DVR_PAYLOAD_SIZE);
+void CRemoteControl::OnBlockChunk() {
+    ToggleActivity();
+}
+
+const BYTE* CRemoteControl::CopyPayload(const BYTE* packet) {
+    std::memcpy(m_pPayloadBuf.get(), packet + DVR_HEADER_SIZE, DVR_PAYLOAD_SIZE);
     return m_pPayloadBuf.get();
 }
 
-void CRemoteControl::OnStopReply() {
-    if (StopAcknowledged(CopyPayload())) {
+void CRemoteControl::OnStopReply(const BYTE* packet) {
+    if (StopAcknowledged(CopyPayload(packet))) {
         m_bStopPending = FALSE;
         KillTimer(kTimerStop);
     }
@@ -207,23 +126,23 @@ void CRemoteControl::OnStopReply() {
     WriteTrace("10 false\r\n");
 }
 
-int CRemoteControl::OnLiveReply(const DVR_PACKET_HEADER& header) {
+CPacketHandler::PacketAction CRemoteControl::OnLiveReply(const BYTE* packet) {
     if (m_bStopPending) {
-        return DVR_PACKET_SIZE;
+        return PacketAction::kPacketOnly;
     }
-    const BYTE* payload = CopyPayload();
+    const BYTE* payload = CopyPayload(packet);
     m_byLastCommand = SEND_LIVE;
     m_nCurrentChannel = LiveChannel(payload);
     SetResponseTimer(TRUE);
     WriteTrace("11 true\r\n");
-    return CollectBlock(header);
+    return PacketAction::kCollectBlock;
 }
 
-int CRemoteControl::OnRecorderReply(const DVR_PACKET_HEADER& header) {
+CPacketHandler::PacketAction CRemoteControl::OnRecorderReply(const BYTE* packet) {
     if (m_bStopPending) {
-        return DVR_PACKET_SIZE;
+        return PacketAction::kPacketOnly;
     }
-    const BYTE* payload = CopyPayload();
+    const BYTE* payload = CopyPayload(packet);
     m_byLastCommand = SEND_PLAYBACK;
     TRACE("COMMAND_R_RECORDER\r\n");
     if (HIBYTE(m_wStopCount) != 0) {
@@ -233,7 +152,7 @@ int CRemoteControl::OnRecorderReply(const DVR_PACKET_HEADER& header) {
         } else {
             m_wStopCount = 0;
             SetReconnectTimer(TRUE, TRUE);
-            return DVR_PACKET_SIZE;
+            return PacketAction::kPacketOnly;
         }
     }
     if (RecorderResult(payload) == PLAY_RESULT_PICTURE) {
@@ -261,21 +180,22 @@ int CRemoteControl::OnRecorderReply(const DVR_PACKET_HEADER& header) {
         SetResponseTimer(FALSE);
         WriteTrace("14 false\r\n");
     }
-    return CollectBlock(header);
+    return PacketAction::kCollectBlock;
 }
 
-int CRemoteControl::OnEventLogReply(const DVR_PACKET_HEADER& header) {
+CPacketHandler::PacketAction CRemoteControl::OnEventLogReply(const DVR_PACKET_HEADER& header,
+                                                             const BYTE* packet) {
     if (m_bStopPending) {
-        return DVR_PACKET_SIZE;
+        return PacketAction::kPacketOnly;
     }
     // Only an answer to our own request is kept: a recorder cannot have a file written unasked.
     // Its block, and whatever was being collected before it, is dropped.
     if (!m_bEventLogRequested) {
         ResetReceive();
         ToggleActivity();
-        return DVR_PACKET_SIZE;
+        return PacketAction::kPacketOnly;
     }
-    CopyPayload();
+    CopyPayload(packet);
     m_byLastCommand = SEND_EVENTLOG;
     SetResponseTimer(FALSE);
     // A log larger than any recorder keeps is not collected: the request is answered with an
@@ -284,46 +204,16 @@ int CRemoteControl::OnEventLogReply(const DVR_PACKET_HEADER& header) {
         ResetReceive();
         StoreEventFile();
         ToggleActivity();
-        return DVR_PACKET_SIZE;
+        return PacketAction::kPacketOnly;
     }
-    return CollectBlock(header);
+    return PacketAction::kCollectBlock;
 }
 
-// The data block a picture or event log reply announces, as far as this chunk carries it. One
-// too large to hold is not collected: its bytes are dropped until the next packet.
-int CRemoteControl::CollectBlock(const DVR_PACKET_HEADER& header) {
-    int used = DVR_PACKET_SIZE;
-    const DWORD blockSize = DataBlockSize(header.dwStructSize);
-    if (blockSize > static_cast<DWORD>(kMaxBlockSize)) {
-        TRACE("block of %u bytes dropped\r\n", blockSize);
-        ResetReceive();
-    } else {
-        m_nImageSize = static_cast<int>(blockSize);
-        if (m_nImageSize > m_nImageBufSize) {
-            GrowImageBuffers(m_nImageSize);
-        } else if (m_nImageBufSize > kKeptImageBufSize && m_nImageSize <= kKeptImageBufSize) {
-            SizeImageBuffers(std::max(kRecvBufSize, m_nImageSize + 1));
-        }
-        m_nImageRecv = std::clamp(m_nRecvLen - DVR_PACKET_SIZE, 0, m_nImageSize);
-        if (m_nImageRecv > 0) {
-            std::memcpy(m_pImageDataBuf.get(), m_pRecvBuf.get() + DVR_PACKET_SIZE,
-                        static_cast<std::size_t>(m_nImageRecv));
-        }
-        m_nImageDirty = std::max(m_nImageDirty, m_nImageRecv);
-        used += m_nImageRecv;
-        if (m_nImageRecv == m_nImageSize && m_nImageSize != 0) {
-            OnPictureComplete(TRUE);
-        }
-    }
-    ToggleActivity();
-    return used;
-}
-
-void CRemoteControl::OnAlarmReport() {
+void CRemoteControl::OnAlarmReport(const BYTE* packet) {
     if (m_pEvents == nullptr || !m_settings.bAlertMode) {
         return;
     }
-    const BYTE* payload = CopyPayload();
+    const BYTE* payload = CopyPayload(packet);
     const BYTE channel = AlarmReportChannel(payload);
     if (channel >= ALARM_FIRST_CHANNEL && channel <= ALARM_LAST_CHANNEL) {
         m_dwAlarmStatus = AlarmReportStatus(payload);

@@ -58,7 +58,7 @@ BOOL CRemoteControl::Disconnect(BOOL bFull) {
     DropDecodes();
     SetResponseTimer(FALSE);
     KillTimer(kTimerLoginPause);
-    m_nCarry = 0;
+    m_assembler.DropCarry();
     WriteTrace("19 false\r\n");
     if (m_pSocket != nullptr) {
         m_pSocket->ShutDown();
@@ -78,16 +78,16 @@ BOOL CRemoteControl::Disconnect(BOOL bFull) {
     return TRUE;
 }
 
-void CRemoteControl::OnLoginReply() {
+void CRemoteControl::OnLoginReply(const BYTE* packet) {
     // Only the first reply of a login is acted on; a recorder repeating it changes nothing.
     if (!m_bAwaitingLogin) {
         return;
     }
     m_bAwaitingLogin = FALSE;
-    std::memcpy(m_szVersion, m_pRecvBuf.get(), DVR_PACKET_ID_SIZE);
+    std::memcpy(m_szVersion, packet, DVR_PACKET_ID_SIZE);
     m_nVerifyVersionInfo = DetectVersion(m_szVersion);
     TRACE("m_nVerifyVersionInfo %02x\r\n", m_nVerifyVersionInfo);
-    const BYTE* payload = CopyPayload();
+    const BYTE* payload = CopyPayload(packet);
     if (m_pEvents != nullptr) {
         m_pEvents->OnLoginResult(LoginAccepted(payload) ? TRUE : FALSE);
     }

@@ -96,7 +96,7 @@ TEST_P(RequestBytesTest, ForwardTwiceStartsThenChangesAndStopSendsZeroWithoutWai
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
     EXPECT_FALSE(archive->IsPlaying());
     EXPECT_TRUE(archive->m_btnPlay[2].GetCheck());
-    EXPECT_EQ(link->m_byPlaySkip, 1);
+    EXPECT_EQ(LinkProbe(*link).PlaySkip(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, RequestBytesTest,

@@ -64,7 +64,7 @@ TEST_F(EventSimulatorTest, OldRecorderPlaysTheEventsChannelFromTheEventsMoment) 
     ASSERT_TRUE(loop.RunUntil([&] { return loop.HasTimer(link, CRemoteControl::kTimerLoginPause); },
                               15000));
     loop.Advance(CRemoteControl::kLoginPauseMs);
-    ASSERT_EQ(link->m_nVerifyVersionInfo, 1);
+    ASSERT_EQ(LinkProbe(*link).Version(), 1);
     Click(view.m_btnArchive);
     ASSERT_TRUE(archive->m_bArchiveActive);
     archive->m_bySelChannel = 0;

@@ -30,7 +30,7 @@ TEST_P(PtzTest, SendsTheRecordersPackets) {
     ConnectLink();
     ClientPacket login;
     ASSERT_TRUE(recorder.Read(login));
-    link->m_nVerifyVersionInfo = c.version;
+    LinkProbe(*link).Version() = c.version;
     view.m_byPtzCamera = 2;
     link->SendPtz(c.type, view.m_byPtzCamera, c.index, c.pressed);
     std::vector<Words> sent;
@@ -39,7 +39,7 @@ TEST_P(PtzTest, SendsTheRecordersPackets) {
         sent.push_back({p.Word(0), p.Word(1), p.Word(2), p.Word(3)});
     }
     EXPECT_EQ(sent, c.expected);
-    EXPECT_EQ(HIBYTE(link->m_wPtzTarget), view.m_byPtzCamera);
+    EXPECT_EQ(HIBYTE(LinkProbe(*link).PtzTarget()), view.m_byPtzCamera);
 }
 
 INSTANTIATE_TEST_SUITE_P(

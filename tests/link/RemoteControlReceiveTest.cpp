@@ -23,7 +23,7 @@ using fixtures::Bytes;
 using fixtures::RecorderPacket;
 using fixtures::WithStructSize;
 
-constexpr int kChunk = CRemoteControl::kRecvBufSize;
+constexpr int kChunk = CPacketAssembler::kRecvBufSize;
 
 // A marked camera picture for a channel, small enough to travel in one chunk.
 Bytes Picture(int channel, bool odd = false, int width = 704, int height = 240) {
@@ -59,7 +59,7 @@ protected:
         ViewFixture::SetUp();
         link->SetDecodeWorkers(GetParam());
         PrepareBuffers();
-        link->m_byLastCommand = SEND_LIVE;
+        LinkProbe(*link).LastCommand() = SEND_LIVE;
     }
 };
 
@@ -71,7 +71,7 @@ TEST_P(ReceiveTest, PictureInOneChunkOrSplitIsDecodedIntoItsChannel) {
     ASSERT_NE(view.Pictures().Bits(2), nullptr);
     EXPECT_EQ(view.Pictures().Header(2).biWidth, 704);
     EXPECT_EQ(view.Pictures().EvenField(2), 0); // the odd-field index was painted
-    EXPECT_EQ(link->m_nImageSize, 0);
+    EXPECT_EQ(link->Assembler().BlockSize(), 0);
 
     const Bytes other = Live(1, Picture(1));
     const std::size_t cut = other.size() / 2;
@@ -85,16 +85,16 @@ TEST_P(ReceiveTest, PictureInOneChunkOrSplitIsDecodedIntoItsChannel) {
 TEST_P(ReceiveTest, TheMarkDecidesTheChannelNotThePacket) {
     Feed(Live(0, Picture(3)));
     EXPECT_EQ(view.drawn, (std::vector<int>{3}));
-    EXPECT_EQ(link->m_nCurrentChannel, 0);
+    EXPECT_EQ(LinkProbe(*link).CurrentChannel(), 0);
 }
 
 TEST_P(ReceiveTest, LargerBlockGrowsTheBuffersBeforeTheFirstBytes) {
     Bytes data(20000, 0x5A);
     const Bytes packet = Live(0, data);
     Feed(Slice(packet, 0, kChunk));
-    EXPECT_EQ(link->m_nImageBufSize, 20001);
-    EXPECT_EQ(link->m_nImageSize, 20000);
-    EXPECT_EQ(link->m_nImageRecv, kChunk - 60);
+    EXPECT_EQ(link->Assembler().BlockCapacity(), 20001);
+    EXPECT_EQ(link->Assembler().BlockSize(), 20000);
+    EXPECT_EQ(link->Assembler().BlockReceived(), kChunk - 60);
 }
 
 // A read may end one packet and start the next; neither may be lost.
@@ -163,12 +163,12 @@ TEST_P(ReceiveTest, LostHeaderRemainderResynchronisesAtTheNextPacket) {
     for (const std::size_t fragment : {4u, 12u, 27u, 28u, 40u, 59u}) {
         SCOPED_TRACE(fragment);
         view.drawn.clear();
-        link->m_bStopPending = TRUE;
+        LinkProbe(*link).StopPending() = TRUE;
         Feed(Slice(cutOff, 0, fragment));
         Bytes chunk = stop;
         chunk.insert(chunk.end(), next.begin(), next.end());
         Feed(chunk);
-        EXPECT_FALSE(link->m_bStopPending);
+        EXPECT_FALSE(LinkProbe(*link).StopPending());
         EXPECT_EQ(view.drawn, (std::vector<int>{1}));
     }
 }
@@ -177,7 +177,7 @@ TEST_P(ReceiveTest, LostHeaderRemainderResynchronisesAtTheNextPacket) {
 // of an earlier, smaller picture, and the pane would read past it.
 TEST_P(ReceiveTest, WithoutTheMarkCheckAnUndecodablePictureIsNeverDrawn) {
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_LOGIN, {1, 2})); // neither 0 nor 4 channels
-    ASSERT_TRUE(link->m_bNoCheckJpeg);
+    ASSERT_TRUE(LinkProbe(*link).NoCheckJpeg());
     Feed(Live(0, fixtures::MakeJpeg(fixtures::MakeScene(320, 240), 30)));
     Feed(Live(0, Picture(0)));
     Feed(Live(1, Bytes(5000, 0x5A)));
@@ -192,12 +192,12 @@ TEST_P(ReceiveTest, SmallPictureInOneChunkIsNotShown) {
     Bytes jpeg = fixtures::MakeJpeg(fixtures::BgrImage(64, 16, fixtures::kWhite), 50);
     ASSERT_LT(jpeg.size(), 3072u);
     Feed(Live(2, jpeg));
-    EXPECT_EQ(link->m_nDecodeChannel, CRemoteControl::kMaxPictureChannel);
+    EXPECT_EQ(LinkProbe(*link).DecodeChannel(), CRemoteControl::kMaxPictureChannel);
     EXPECT_TRUE(view.drawn.empty());
 }
 
 TEST_P(ReceiveTest, WhileAStopIsPendingPicturesAndTheirChunksAreDropped) {
-    link->m_bStopPending = TRUE;
+    LinkProbe(*link).StopPending() = TRUE;
     const Bytes packet = Live(1, Picture(1));
     const int before = view.activity;
     Feed(Slice(packet, 0, 100));
@@ -207,7 +207,7 @@ TEST_P(ReceiveTest, WhileAStopIsPendingPicturesAndTheirChunksAreDropped) {
 }
 
 TEST_P(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
-    link->m_wStopCount = 0x0101; // as a playback stop request leaves it
+    LinkProbe(*link).StopCount() = 0x0101; // as a playback stop request leaves it
     const Bytes noPicture = RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER, {0, 0, 0, 2});
     // Each unsuccessful answer handled stops the archive window's playback.
     for (int i = 0; i < 19; ++i) {
@@ -236,17 +236,17 @@ TEST_P(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
 TEST_P(ReceiveTest, PlaySkipShowsTheFirstPictureAndDropsTheSecond) {
     archive->m_bArchiveActive = TRUE;
     archive->Playback().Play(FALSE, CPlaybackControl::kNormalSpeed);
-    link->m_byPlaySkip = 1;
+    LinkProbe(*link).PlaySkip() = 1;
     const Bytes jpeg = Picture(2);
     const Bytes packet = RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER,
                                         {(2u << 24) | (2026u << 8) | 12u, 0, 0, 1}, jpeg);
     Feed(packet);
     EXPECT_NE(archive->Pictures().Bits(2), nullptr);
-    EXPECT_EQ(link->m_byPlaySkip, 2);
+    EXPECT_EQ(LinkProbe(*link).PlaySkip(), 2);
     archive->ForgetPicture(2, archive->Pictures().Bits(2));
     Feed(packet);
     EXPECT_EQ(archive->Pictures().Bits(2), nullptr);
-    EXPECT_EQ(link->m_byPlaySkip, 0);
+    EXPECT_EQ(LinkProbe(*link).PlaySkip(), 0);
     Feed(packet);
     EXPECT_NE(archive->Pictures().Bits(2), nullptr);
 }
@@ -257,7 +257,7 @@ TEST_P(ReceiveTest, NoWindowKeepsTheBufferTheDecoderWillOverwrite) {
     Feed(Live(2, Picture(2)));
     ASSERT_NE(view.Pictures().Bits(2), nullptr);
     archive->m_bArchiveActive = TRUE;
-    link->m_byLastCommand = SEND_PLAYBACK;
+    LinkProbe(*link).LastCommand() = SEND_PLAYBACK;
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER,
                         {(2u << 24) | (2026u << 8) | 12u, 0, 0, 1}, Picture(2)));
     ASSERT_NE(archive->Pictures().Bits(2), nullptr);
@@ -274,23 +274,21 @@ protected:
     }
     // Parses a chunk and leaves its picture decoding.
     void ParseWithoutWaiting(const Bytes& chunk) {
-        std::memcpy(link->m_pRecvBuf.get(), chunk.data(), chunk.size());
-        link->m_nRecvLen = static_cast<int>(chunk.size());
-        link->ParseReceived();
+        link->ReceiveBytes(chunk.data(), static_cast<int>(chunk.size()));
     }
 };
 
 // A picture still decoding when the mode changes goes nowhere: a live picture is not drawn
 // into the view once the archive window is active, nor a playback picture after it closed.
 TEST_F(ReceiveOnWorkersTest, APictureDecodingWhenTheModeChangesIsDropped) {
-    link->m_byLastCommand = SEND_LIVE;
+    LinkProbe(*link).LastCommand() = SEND_LIVE;
     ParseWithoutWaiting(Live(1, Picture(1)));
     archive->m_bArchiveActive = TRUE;
     link->FinishDecodes();
     EXPECT_TRUE(view.drawn.empty());
     EXPECT_EQ(view.Pictures().Bits(1), nullptr);
 
-    link->m_byLastCommand = SEND_PLAYBACK;
+    LinkProbe(*link).LastCommand() = SEND_PLAYBACK;
     ParseWithoutWaiting(RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER,
                                        {(2u << 24) | (2026u << 8) | 12u, 0, 0, 1}, Picture(3)));
     archive->m_bArchiveActive = FALSE;
@@ -301,7 +299,7 @@ TEST_F(ReceiveOnWorkersTest, APictureDecodingWhenTheModeChangesIsDropped) {
 // A recorder faster than the workers waits in its socket: however many pictures arrive at
 // once, no more than the bound are held decoding, and every one is drawn in its order.
 TEST_F(ReceiveOnWorkersTest, AFloodOfPicturesKeepsTheBoundInFlightAndItsOrder) {
-    link->m_byLastCommand = SEND_LIVE;
+    LinkProbe(*link).LastCommand() = SEND_LIVE;
     const std::size_t bound = static_cast<std::size_t>(CRemoteControl::kPicturesInFlightPerWorker) *
                               static_cast<std::size_t>(link->DecodeWorkers());
     Bytes packets[4];
@@ -330,7 +328,7 @@ TEST_P(ReceiveTest, AlarmReportsOfChannelsOneToFourAreShown) {
     view.m_bUseAlertMode = TRUE;
     view.PassOnSettings();
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {5, 0x01000200}));
-    EXPECT_EQ(link->m_dwAlarmStatus, 0u);
+    EXPECT_EQ(LinkProbe(*link).AlarmStatus(), 0u);
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {2, 0x010002FF}));
     EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusAlarm);
     EXPECT_EQ(view.StatusText(CTavorinView::kStatusAlarm), "[CH 2] [Alarm:1 Loss:0 Motion:2]");
@@ -340,8 +338,8 @@ TEST_P(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten)
     const std::filesystem::path cache =
         std::filesystem::temp_directory_path() / ("tavorin-cache-" + std::to_string(getpid()));
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    link->m_byPrevCommand = SEND_LIVE;
-    link->m_bEventLogRequested = TRUE; // as the request leaves it
+    LinkProbe(*link).PrevCommand() = SEND_LIVE;
+    LinkProbe(*link).EventLogRequested() = TRUE; // as the request leaves it
     const Bytes events = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
     EXPECT_EQ(EventFilePath(), (cache / "Tavorin" / "AlarmEvent.am").string());
@@ -350,11 +348,11 @@ TEST_P(ReceiveTest, EventFileIsStoredAndTheArchiveToldEvenWhenItCannotBeWritten)
         EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), events);
     }
     EXPECT_EQ(view.recordingArchive->eventFilesStored, 1);
-    EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
+    EXPECT_EQ(LinkProbe(*link).LastCommand(), SEND_LIVE);
 
     std::filesystem::remove(EventFilePath());
     std::filesystem::create_directory(EventFilePath());
-    link->m_bEventLogRequested = TRUE;
+    LinkProbe(*link).EventLogRequested() = TRUE;
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events));
     EXPECT_EQ(view.recordingArchive->eventFilesStored, 2);
     std::filesystem::remove_all(cache);
@@ -382,9 +380,9 @@ TEST_P(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
         std::filesystem::remove_all(cache);
         view.recordingArchive->eventFilesStored = 0;
         view.drawn.clear();
-        link->m_byLastCommand = SEND_LIVE;
-        link->m_byPrevCommand = SEND_LIVE;
-        link->m_bEventLogRequested = c.requested ? TRUE : FALSE;
+        LinkProbe(*link).LastCommand() = SEND_LIVE;
+        LinkProbe(*link).PrevCommand() = SEND_LIVE;
+        LinkProbe(*link).EventLogRequested() = c.requested ? TRUE : FALSE;
         Bytes reply = RecorderPacket("DVR PACKET1.2", COMMAND_R_EVENTLOG, {}, events);
         Feed(WithStructSize(reply, 60 + c.announced));
         Feed(Bytes(2000, 0x11)); // more of the block, never collected beyond what was announced
@@ -395,8 +393,8 @@ TEST_P(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
             EXPECT_EQ(static_cast<long>(std::filesystem::file_size(EventFilePath())), c.stored);
         }
         EXPECT_EQ(view.recordingArchive->eventFilesStored, c.told);
-        EXPECT_FALSE(link->m_bEventLogRequested);
-        EXPECT_EQ(link->m_byLastCommand, SEND_LIVE);
+        EXPECT_FALSE(LinkProbe(*link).EventLogRequested());
+        EXPECT_EQ(LinkProbe(*link).LastCommand(), SEND_LIVE);
         EXPECT_EQ(view.drawn, (std::vector<int>{2}));
     }
     std::filesystem::remove_all(cache);
@@ -406,7 +404,7 @@ TEST_P(ReceiveTest, EventLogReplyIsStoredOnlyWhenAskedForAndBounded) {
 TEST_P(ReceiveTest, HugeAnnouncedBlockIsDroppedAndTheNextPacketStillArrives) {
     Bytes header = WithStructSize(Live(0, Bytes(100, 0)), 0x7FFFFFF0u);
     Feed(header);
-    EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kRecvBufSize);
+    EXPECT_EQ(link->Assembler().BlockCapacity(), CPacketAssembler::kRecvBufSize);
     Feed(Bytes(kChunk - 100, 0xAB)); // the block's bytes, not collected
     Feed(Live(3, Picture(3)));
     EXPECT_EQ(view.drawn, (std::vector<int>{3}));
@@ -414,30 +412,30 @@ TEST_P(ReceiveTest, HugeAnnouncedBlockIsDroppedAndTheNextPacketStillArrives) {
 
 // After one block of the largest size, pictures of normal size bring the buffers back to theirs.
 TEST_P(ReceiveTest, BuffersGrownForOneHugeBlockAreGivenBack) {
-    Feed(WithStructSize(Live(0, Bytes(100, 0)), 60 + CRemoteControl::kMaxBlockSize));
-    EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kMaxBlockSize + 1);
+    Feed(WithStructSize(Live(0, Bytes(100, 0)), 60 + CPacketAssembler::kMaxBlockSize));
+    EXPECT_EQ(link->Assembler().BlockCapacity(), CPacketAssembler::kMaxBlockSize + 1);
     Feed(Live(1, Picture(1)));
     EXPECT_EQ(view.drawn, (std::vector<int>{1}));
-    EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kRecvBufSize);
+    EXPECT_EQ(link->Assembler().BlockCapacity(), CPacketAssembler::kRecvBufSize);
     const Bytes large =
-        WithStructSize(Live(2, Bytes(100, 0)), 60 + 2 * CRemoteControl::kKeptImageBufSize);
+        WithStructSize(Live(2, Bytes(100, 0)), 60 + 2 * CPacketAssembler::kKeptBlockBufSize);
     Feed(large);
     link->Disconnect(FALSE);
     PrepareBuffers(); // the next connection starts with buffers of the base size
-    EXPECT_EQ(link->m_nImageBufSize, CRemoteControl::kRecvBufSize);
+    EXPECT_EQ(link->Assembler().BlockCapacity(), CPacketAssembler::kRecvBufSize);
     Feed(Live(3, Picture(3)));
     EXPECT_EQ(view.drawn, (std::vector<int>{1, 3}));
 }
 
 TEST_P(ReceiveTest, HeaderChunkRulesForLengthAndType) {
     const Bytes stop = RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1});
-    link->m_bStopPending = TRUE;
+    LinkProbe(*link).StopPending() = TRUE;
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_STOP, {1}, {}, 4));
-    EXPECT_TRUE(link->m_bStopPending); // type 4 is refused
+    EXPECT_TRUE(LinkProbe(*link).StopPending()); // type 4 is refused
     Feed(Slice(stop, 0, 59));
-    EXPECT_TRUE(link->m_bStopPending); // a header cut short waits for the rest
+    EXPECT_TRUE(LinkProbe(*link).StopPending()); // a header cut short waits for the rest
     Feed(Slice(stop, 59, 60));
-    EXPECT_FALSE(link->m_bStopPending);
+    EXPECT_FALSE(LinkProbe(*link).StopPending());
 }
 
 // Random and mutated chunks never make the link read or write outside its buffers, its
@@ -473,7 +471,7 @@ TEST_P(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
     view.PassOnSettings();
     archive->m_bArchiveActive = FALSE;
     for (int round = 0; round < 3000; ++round) {
-        if (!link->m_pRecvBuf) {
+        if (!link->Assembler().IsOpen()) {
             PrepareBuffers(); // a mutated login reply may have ended the session
         }
         Bytes chunk;
@@ -500,14 +498,15 @@ TEST_P(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
             break;
         }
         }
-        link->m_byLastCommand = static_cast<BYTE>(std::array<int, 4>{2, 3, 4, 100}[random() % 4]);
-        link->m_bStopPending = random() % 10 == 0;
-        link->m_bNoCheckJpeg = random() % 2 == 0;
-        chunk.resize(std::min<std::size_t>(chunk.size(), kChunk - link->m_nCarry));
+        LinkProbe(*link).LastCommand() =
+            static_cast<BYTE>(std::array<int, 4>{2, 3, 4, 100}[random() % 4]);
+        LinkProbe(*link).StopPending() = random() % 10 == 0;
+        LinkProbe(*link).NoCheckJpeg() = random() % 2 == 0;
+        chunk.resize(std::min<std::size_t>(chunk.size(), kChunk - link->Assembler().Carried()));
         Feed(chunk);
-        ASSERT_LE(0, link->m_nImageRecv);
-        ASSERT_LE(link->m_nImageRecv, link->m_nImageSize);
-        ASSERT_LE(link->m_nImageSize, link->m_nImageBufSize);
+        ASSERT_LE(0, link->Assembler().BlockReceived());
+        ASSERT_LE(link->Assembler().BlockReceived(), link->Assembler().BlockSize());
+        ASSERT_LE(link->Assembler().BlockSize(), link->Assembler().BlockCapacity());
         ASSERT_TRUE(panesFitTheirBuffers()) << "round " << round;
     }
 }

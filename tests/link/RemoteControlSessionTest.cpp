@@ -70,7 +70,7 @@ TEST_F(ViewFixture, NormalLiveSessionInOrder) {
     EXPECT_EQ(after[1].Word(1), 1u);
     // Later packets echo the recorder's version text exactly as it came.
     EXPECT_EQ(after[1].Text(0, 16), "dvr packet1.2");
-    EXPECT_EQ(link->m_nVerifyVersionInfo, 2);
+    EXPECT_EQ(LinkProbe(*link).Version(), 2);
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerWatchdog));
 
     // Pictures keep the response timer quiet; the watchdog goes out every 20 s.
@@ -80,7 +80,7 @@ TEST_F(ViewFixture, NormalLiveSessionInOrder) {
     std::vector<ClientPacket> watchdog = recorder.ReadAll();
     ASSERT_EQ(Commands(watchdog), (std::vector<std::uint32_t>{COMMAND_WATCHDOG}));
     EXPECT_EQ(watchdog[0].size, 60u);
-    EXPECT_EQ(link->m_byLastCommand, SEND_WATCHDOG);
+    EXPECT_EQ(LinkProbe(*link).LastCommand(), SEND_WATCHDOG);
 }
 
 // A recorder that answers one login many times in one write: only the first reply counts, and
@@ -96,7 +96,7 @@ TEST_F(ViewFixture, BurstOfLoginRepliesIsAnsweredOnceWithoutHoldingTheWindow) {
         const fixtures::Bytes reply = RecorderPacket(kVersion12, COMMAND_R_LOGIN, {1, 4});
         burst.insert(burst.end(), reply.begin(), reply.end());
     }
-    ASSERT_LE(burst.size(), static_cast<std::size_t>(CRemoteControl::kRecvBufSize));
+    ASSERT_LE(burst.size(), static_cast<std::size_t>(CPacketAssembler::kRecvBufSize));
     const std::int64_t before = loop.Now();
     recorder.Send(burst);
     Pump();
@@ -122,7 +122,7 @@ TEST_F(ViewFixture, RefusedLoginEndsTheSessionOnce) {
     recorder.Send(RecorderPacket(kVersion12, COMMAND_R_LOGIN, {0, 4}));
     Pump();
     EXPECT_EQ(view.disconnects, 1);
-    EXPECT_EQ(link->m_pSocket, nullptr);
+    EXPECT_FALSE(LinkProbe(*link).HasSocket());
     EXPECT_EQ(view.m_byConnectState, CTavorinView::kStateWaiting);
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerWatchdog));
     EXPECT_TRUE(recorder.ClientClosed());
@@ -136,7 +136,7 @@ TEST_F(ViewFixture, OperatorsRefusedConnectGoesBackToWaitingWithoutRetry) {
     ASSERT_TRUE(link->Connect(view.LinkSettings()));
     view.m_byConnectState = CTavorinView::kStateConnecting;
     ASSERT_TRUE(loop.RunUntil([&] { return view.disconnects == 1; }));
-    EXPECT_EQ(link->m_pSocket, nullptr);
+    EXPECT_FALSE(LinkProbe(*link).HasSocket());
     loop.Advance(30000);
     EXPECT_EQ(view.disconnects, 1);
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
@@ -185,33 +185,33 @@ TEST_F(ViewFixture, LoginWhileArchiveOpenAndNotPlayingStopsTheStream) {
     archive->Playback().Stop();
     const std::vector<ClientPacket> after = LogIn();
     ASSERT_EQ(Commands(after), (std::vector<std::uint32_t>{COMMAND_STOP}));
-    EXPECT_TRUE(link->m_bStopPending);
+    EXPECT_TRUE(LinkProbe(*link).StopPending());
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerStop));
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
     // Unanswered, the stop is sent once more after 300 ms.
     loop.Advance(300);
     EXPECT_EQ(Commands(recorder.ReadAll()), (std::vector<std::uint32_t>{COMMAND_STOP}));
-    EXPECT_FALSE(link->m_bStopPending);
+    EXPECT_FALSE(LinkProbe(*link).StopPending());
 }
 
 TEST_F(ViewFixture, EventRequestSavesTheStreamItInterrupts) {
     LogIn();
     link->SendCommand(SEND_EVENTLOG, TRUE);
-    EXPECT_EQ(link->m_byPrevCommand, SEND_LIVE);
+    EXPECT_EQ(LinkProbe(*link).PrevCommand(), SEND_LIVE);
     link->SendCommand(SEND_EVENTLOG, TRUE);
-    EXPECT_EQ(link->m_byPrevCommand, SEND_EVENTLOG);
+    EXPECT_EQ(LinkProbe(*link).PrevCommand(), SEND_EVENTLOG);
 }
 
 TEST_F(ViewFixture, DisconnectKeepsOrFreesTheBuffers) {
     LogIn();
     link->SetReconnectTimer(TRUE, FALSE);
     link->Disconnect(FALSE);
-    EXPECT_EQ(link->m_pSocket, nullptr);
-    EXPECT_TRUE(link->m_pSendBuf);
+    EXPECT_FALSE(LinkProbe(*link).HasSocket());
+    EXPECT_TRUE(LinkProbe(*link).HasSendBuffer());
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
     link->Disconnect(TRUE);
-    EXPECT_FALSE(link->m_pSendBuf);
-    EXPECT_FALSE(link->m_pImageDataBuf);
+    EXPECT_FALSE(LinkProbe(*link).HasSendBuffer());
+    EXPECT_EQ(link->Assembler().Block(), nullptr);
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
 }
 

@@ -191,9 +191,9 @@ TEST_F(ViewTest, StatusTextsAndPtzNumberAreDrawnInTheirFields) {
     EXPECT_GT(waiting, 30);
     view.DrawStatus(3); // a code without a text leaves the field black
     EXPECT_EQ(Ink(status), 0);
-    link->m_byRetryCount = 2;
+    LinkProbe(*link).RetryCount() = 2;
     EXPECT_EQ(view.StatusText(CTavorinView::kStatusRetrying), "TRY REQUEST IMAGE 2");
-    link->m_dwAlarmStatus = 0x01000002;
+    LinkProbe(*link).AlarmStatus() = 0x01000002;
     EXPECT_EQ(view.StatusText(CTavorinView::kStatusAlarm), "[CH 2] [Alarm:1 Loss:0 Motion:0]");
 
     const CRect ptz{728, 412, 747, 422};

@@ -75,8 +75,8 @@ protected:
 TEST_F(ViewTextTest, EveryPanelTextRendersWholeInItsRectangle) {
     // The widest date and time.
     platform::PinLocalTime(SYSTEMTIME{2028, 12, 0, 28, 23, 58, 58, 0});
-    view.Link()->m_byRetryCount = 255;
-    view.Link()->m_dwAlarmStatus = 0xFFFFFF02;
+    LinkProbe(*view.Link()).RetryCount() = 255;
+    LinkProbe(*view.Link()).AlarmStatus() = 0xFFFFFF02;
     view.m_byPtzType = 1;
     std::vector<std::string> flaws;
     for (int code = CTavorinView::kStatusWaiting; code <= CTavorinView::kStatusAlarm; ++code) {

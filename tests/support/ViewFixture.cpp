@@ -64,12 +64,8 @@ void ViewFixture::Pump() {
 }
 
 void ViewFixture::Feed(const fixtures::Bytes& chunk) {
-    const int carried = link->m_nCarry;
-    ASSERT_LE(chunk.size() + static_cast<std::size_t>(carried),
-              static_cast<std::size_t>(CRemoteControl::kRecvBufSize));
-    std::memcpy(link->m_pRecvBuf.get() + carried, chunk.data(), chunk.size());
-    link->m_nRecvLen = carried + static_cast<int>(chunk.size());
-    link->ParseReceived();
+    ASSERT_LE(chunk.size(), static_cast<std::size_t>(link->ReadRoom()));
+    link->ReceiveBytes(chunk.data(), static_cast<int>(chunk.size()));
     // With decode workers the pictures are handed over once decoded, as they would be soon.
     link->FinishDecodes();
 }
@@ -77,5 +73,5 @@ void ViewFixture::Feed(const fixtures::Bytes& chunk) {
 void ViewFixture::PrepareBuffers() {
     // Connected without a socket: the login goes nowhere, the buffers exist.
     link->OnConnected();
-    ASSERT_TRUE(link->m_pRecvBuf);
+    ASSERT_TRUE(link->Assembler().IsOpen());
 }

@@ -7,6 +7,7 @@
 #include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 #include "platform/MessageLoop.h"
+#include "support/LinkProbe.h"
 #include "support/ScriptedRecorder.h"
 
 #include <gtest/gtest.h>
