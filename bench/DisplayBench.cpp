@@ -18,6 +18,7 @@
 #include "support/RateWindows.h"
 #include "support/SimulatorProcess.h"
 #include "support/StreamBench.h"
+#include "support/ViewProbe.h"
 
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -202,10 +203,12 @@ bool RunSession(platform::AppEnvironment& environment, int fps, int seconds, Ses
         view.Link()->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
         g_link = view.Link();
         g_completingReads.clear();
-        std::strcpy(view.m_szHostIP, "127.0.0.1");
-        std::strcpy(view.m_szUserID, "admin");
-        std::strcpy(view.m_szPassword, "1");
-        view.m_nHostPort = simulator.Port();
+        EditSettings(view, [&](MonitorSettings& s) {
+            std::strcpy(s.szHostIP, "127.0.0.1");
+            std::strcpy(s.szUserID, "admin");
+            std::strcpy(s.szPassword, "1");
+            s.nHostPort = simulator.Port();
+        });
         view.Link()->Connect(view.LinkSettings());
         Stopwatch stopwatch(view);
         stopwatch.Create(WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);

@@ -13,6 +13,7 @@
 #include "support/RateWindows.h"
 #include "support/SimulatorProcess.h"
 #include "support/StreamBench.h"
+#include "support/ViewProbe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,11 +95,13 @@ int main(int argc, char** argv) {
         frame.Create(WS_POPUP | WS_VISIBLE, CRect(0, 0, 802, 602), nullptr, 0, "Tavorin");
         CountingView view;
         view.CreateView(&frame, 1);
-        std::strcpy(view.m_szHostIP, "127.0.0.1");
-        std::strcpy(view.m_szUserID, "admin");
-        std::strcpy(view.m_szPassword, "1");
-        view.m_nHostPort = simulator.Port();
-        view.m_byConnectState = CTavorinView::kStateConnecting;
+        EditSettings(view, [&](MonitorSettings& s) {
+            std::strcpy(s.szHostIP, "127.0.0.1");
+            std::strcpy(s.szUserID, "admin");
+            std::strcpy(s.szPassword, "1");
+            s.nHostPort = simulator.Port();
+        });
+        ViewProbe(view).ConnectState() = CTavorinView::kStateConnecting;
         view.Link()->Connect(view.LinkSettings());
         Stopwatch stopwatch(view);
         stopwatch.Create(WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);

@@ -16,6 +16,7 @@
 #include "platform/MessageLoop.h"
 #include "res/SkinResources.h"
 #include "support/LinkProbe.h"
+#include "support/ViewProbe.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -88,7 +89,7 @@ public:
         if (draw) {
             CTavorinView::DrawChannel(channel, pDC);
         } else {
-            m_bChannelSeen[channel] = TRUE;
+            ViewProbe(*this).ChannelSeen()[channel] = TRUE;
         }
     }
 };

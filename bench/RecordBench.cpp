@@ -13,8 +13,10 @@
 #include "monitor/TavorinView.h"
 #include "platform/AppEnvironment.h"
 #include "res/SkinResources.h"
+#include "support/ArchiveProbe.h"
 #include "support/CountingView.h"
 #include "support/StreamBench.h"
+#include "support/ViewProbe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -155,13 +157,15 @@ int main(int argc, char** argv) {
         frame.Create(WS_POPUP | WS_VISIBLE, CRect(0, 0, 802, 602), nullptr, 0, "Tavorin");
         CountingView view;
         view.CreateView(&frame, 1);
-        std::strcpy(view.m_szHostIP, "127.0.0.1");
-        std::strcpy(view.m_szUserID, "admin");
-        std::strcpy(view.m_szPassword, "1");
-        std::strncpy(view.m_szRecordPath, folder.c_str(), sizeof(view.m_szRecordPath) - 1);
-        view.m_byRecordDuration = kThreeSecondSegments;
-        view.m_nHostPort = simulator.Port();
-        view.m_byConnectState = CTavorinView::kStateConnecting;
+        EditSettings(view, [&](MonitorSettings& s) {
+            std::strcpy(s.szHostIP, "127.0.0.1");
+            std::strcpy(s.szUserID, "admin");
+            std::strcpy(s.szPassword, "1");
+            std::strncpy(s.szRecordPath, folder.c_str(), sizeof(s.szRecordPath) - 1);
+            s.byRecordDuration = kThreeSecondSegments;
+            s.nHostPort = simulator.Port();
+        });
+        ViewProbe(view).ConnectState() = CTavorinView::kStateConnecting;
         view.Link()->Connect(view.LinkSettings());
         Phases phases(view, phaseMs);
         phases.Create(WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);
@@ -188,7 +192,8 @@ int main(int argc, char** argv) {
         std::printf("recording costs the user-interface thread %.3f ms per picture\n",
                     perPicture(1) - perPicture(0));
         std::printf("recording held at most %.0f MiB of frames\n",
-                    static_cast<double>(view.archive->m_recorder.GetPeakHeldBytes()) / kMiB);
+                    static_cast<double>(ArchiveProbe(*view.archive).Recorder().GetPeakHeldBytes()) /
+                        kMiB);
         std::printf("ratio record-vs-playback %.3f\n",
                     phases.rate[0] > 0 ? phases.rate[1] / phases.rate[0] : 0.0);
         view.Link()->Disconnect(TRUE);

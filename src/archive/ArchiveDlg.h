@@ -29,6 +29,7 @@
 class CRemoteControl;
 class CEventDlg;
 class CCalWnd;
+class ArchiveProbe;
 
 class CArchiveDlg : public CDialog, public CArchiveTimeHost, public CPlaybackEvents {
 public:
@@ -154,6 +155,9 @@ public:
     void OnEventButton();
     // Closes the event list when it is open.
     void CloseEventList();
+    // The event list open over the window, which tells it when it opens and closes.
+    CEventDlg* EventList() const { return m_pEventDlg; }
+    void SetEventList(CEventDlg* pList) { m_pEventDlg = pList; }
 
     // AVI recording, started and stopped by the record key and by every stop path
     // (ArchiveDlgRecord.cpp).
@@ -169,6 +173,46 @@ public:
     std::string MakeAviFileName() const;
     // A picture was drawn: while recording it is captured once the drawing is done.
     void NotePictureDrawn();
+
+protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnClose() override;
+    void OnTimer(UINT nIDEvent) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void CreateControls();
+    void CreateSpareControls();
+    void CreateCalendar();
+    void OnViewer();
+    void OnSplitButton(UINT nID);
+    void OnChannelButton(UINT nID);
+    void OnJumpButton(UINT nID);
+    // Sends the playback request and switches the link's reconnection off meanwhile.
+    void SendPlayback(BOOL bWait);
+    // The stop key: recording and playback end.
+    void OnStopKey();
+    // The request of a direction or the record key, sent when its moment is in range; FALSE when
+    // it was refused as an invalid date.
+    BOOL RequestFromKey(int k);
+    // Sends a stop request and marks playback stopped with Stop lit.
+    void StopPlayback();
+    // Fills the link's request words from the calendar's day and the slider's time; FALSE
+    // without a calendar.
+    BOOL FillRequestTimes();
+    void LightPlayButton(int index);
+    void EnableFileButtons(BOOL bEnable);
+    void DrawStatusText(const CRect& rect, const std::string& text, UINT format, BOOL bFill);
+    CFont* SmallFont();
+
+    // Tests set up the state the operator's and the link's earlier steps would have left.
+    friend class ArchiveProbe;
 
     CArchiveHost* m_pHost = nullptr;
     CRemoteControl* m_pLink = nullptr;
@@ -209,43 +253,6 @@ public:
     CStaticButton m_btnChannel[kChannelCount];
     CStaticButton m_btnActivity;
     CZipSliderCtl m_sliderTime;
-
-protected:
-    int OnCreate() override;
-    void OnDestroy() override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnClose() override;
-    void OnTimer(UINT nIDEvent) override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    void CreateControls();
-    void CreateSpareControls();
-    void CreateCalendar();
-    void OnViewer();
-    void OnSplitButton(UINT nID);
-    void OnChannelButton(UINT nID);
-    void OnJumpButton(UINT nID);
-    // Sends the playback request and switches the link's reconnection off meanwhile.
-    void SendPlayback(BOOL bWait);
-    // The stop key: recording and playback end.
-    void OnStopKey();
-    // The request of a direction or the record key, sent when its moment is in range; FALSE when
-    // it was refused as an invalid date.
-    BOOL RequestFromKey(int k);
-    // Sends a stop request and marks playback stopped with Stop lit.
-    void StopPlayback();
-    // Fills the link's request words from the calendar's day and the slider's time; FALSE
-    // without a calendar.
-    BOOL FillRequestTimes();
-    void LightPlayButton(int index);
-    void EnableFileButtons(BOOL bEnable);
-    void DrawStatusText(const CRect& rect, const std::string& text, UINT format, BOOL bFill);
-    CFont* SmallFont();
 
     ArchiveSettings m_settings;
     CPlaybackControl m_playback;

@@ -99,7 +99,7 @@ int CEventDlg::DoModalWithOwner(CArchiveDlg* pOwner, BOOL bLoad) {
     m_pOwner = pOwner;
     m_bLoad = bLoad;
     if (m_pOwner != nullptr) {
-        m_pOwner->m_pEventDlg = this;
+        m_pOwner->SetEventList(this);
     }
     return DoModal();
 }
@@ -227,8 +227,8 @@ void CEventDlg::OnDblclkEventList(const NMITEMACTIVATE& activate) {
 }
 
 void CEventDlg::OnDestroy() {
-    if (m_pOwner != nullptr && m_pOwner->m_pEventDlg == this) {
-        m_pOwner->m_pEventDlg = nullptr;
+    if (m_pOwner != nullptr && m_pOwner->EventList() == this) {
+        m_pOwner->SetEventList(nullptr);
     }
     CDialog::OnDestroy();
 }

@@ -25,11 +25,11 @@ constexpr DWORD kHiddenDisabled = WS_DISABLED | WS_TABSTOP;
 // Only a list position counts, so no text can be typed into a list's field.
 constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | kTabStop;
 
-// The widest texts the view's members hold, so that nothing typed is ever cut.
-constexpr int kMaxUserIdChars = sizeof(CTavorinView::m_szUserID) - 1;
-constexpr int kMaxPasswordChars = sizeof(CTavorinView::m_szPassword) - 1;
-constexpr int kMaxPathChars = sizeof(CTavorinView::m_szRecordPath) - 1;
-constexpr int kMaxSiteChars = sizeof(CTavorinView::m_szIpLabel) - 1;
+// The widest texts the settings hold, so that nothing typed is ever cut.
+constexpr int kMaxUserIdChars = sizeof(MonitorSettings::szUserID) - 1;
+constexpr int kMaxPasswordChars = sizeof(MonitorSettings::szPassword) - 1;
+constexpr int kMaxPathChars = sizeof(MonitorSettings::szRecordPath) - 1;
+constexpr int kMaxSiteChars = sizeof(MonitorSettings::szIpLabel) - 1;
 
 CDialogTemplate::Item Control(Kind kind, UINT nID, const char* szText, int x, int y, int cx, int cy,
                               DWORD dwStyle, std::vector<std::string> initData = {}) {
@@ -155,47 +155,50 @@ void CSettingDlg::SyncWithView(BOOL bToDialog) {
         return;
     }
     CTavorinView& view = *m_pView;
+    MonitorSettings settings = view.Settings();
     if (bToDialog) {
-        m_strUserID = MemberText(view.m_szUserID);
-        m_strPassword = MemberText(view.m_szPassword);
-        m_ctrlIpAddress.SetWindowText(MemberText(view.m_szHostIP));
-        m_strPath = MemberText(view.m_szRecordPath);
-        m_nPort = static_cast<UINT>(view.m_nHostPort);
-        m_comboPtType.SetCurSel(view.m_byPtzType);
-        m_comboRotate.SetCurSel(view.m_byRotateInterval == kRotateTenSeconds
+        m_strUserID = MemberText(settings.szUserID);
+        m_strPassword = MemberText(settings.szPassword);
+        m_ctrlIpAddress.SetWindowText(MemberText(settings.szHostIP));
+        m_strPath = MemberText(settings.szRecordPath);
+        m_nPort = static_cast<UINT>(settings.nHostPort);
+        m_comboPtType.SetCurSel(settings.byPtzType);
+        m_comboRotate.SetCurSel(settings.byRotateInterval == kRotateTenSeconds
                                     ? kRotatePositionTenSeconds
-                                    : PositionFromValue(view.m_byRotateInterval));
-        m_comboReconnect.SetCurSel(PositionFromValue(view.m_byReconnectCount));
-        m_comboScanRate.SetCurSel(PositionFromValue(view.m_byRequestSpeed));
-        m_comboRecDuration.SetCurSel(PositionFromValue(view.m_byRecordDuration));
-        CheckDlgButton(IDC_FULL_SCREEN, view.m_bUseFullScreen ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(IDC_ALERT_MODE, view.m_bUseAlertMode ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(IDC_DISPLAY_PB_TIME, view.m_bDisplayPbTime ? BST_CHECKED : BST_UNCHECKED);
-        m_strSite = MemberText(view.m_szIpLabel);
+                                    : PositionFromValue(settings.byRotateInterval));
+        m_comboReconnect.SetCurSel(PositionFromValue(settings.byReconnectCount));
+        m_comboScanRate.SetCurSel(PositionFromValue(settings.byRequestSpeed));
+        m_comboRecDuration.SetCurSel(PositionFromValue(settings.byRecordDuration));
+        CheckDlgButton(IDC_FULL_SCREEN, settings.bUseFullScreen ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_ALERT_MODE, settings.bUseAlertMode ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_DISPLAY_PB_TIME, settings.bDisplayPbTime ? BST_CHECKED : BST_UNCHECKED);
+        m_strSite = MemberText(settings.szIpLabel);
         UpdateData(FALSE);
         return;
     }
     UpdateData(TRUE);
-    CopyToMember(view.m_szUserID, m_strUserID);
-    CopyToMember(view.m_szPassword, m_strPassword);
-    CopyToMember(view.m_szRecordPath, m_strPath);
-    CopyToMember(view.m_szIpLabel, m_strSite);
-    CopyToMember(view.m_szHostIP, m_ctrlIpAddress.GetWindowText());
-    view.m_byPtzType = static_cast<BYTE>(m_comboPtType.GetCurSel());
-    view.m_nHostPort = CSiteBook::ReadNumber(m_editPort.GetWindowText());
+    CopyToMember(settings.szUserID, m_strUserID);
+    CopyToMember(settings.szPassword, m_strPassword);
+    CopyToMember(settings.szRecordPath, m_strPath);
+    CopyToMember(settings.szIpLabel, m_strSite);
+    CopyToMember(settings.szHostIP, m_ctrlIpAddress.GetWindowText());
+    settings.byPtzType = static_cast<BYTE>(m_comboPtType.GetCurSel());
+    settings.nHostPort = CSiteBook::ReadNumber(m_editPort.GetWindowText());
     const int nRotate = m_comboRotate.GetCurSel();
-    view.m_byRotateInterval =
+    settings.byRotateInterval =
         nRotate == kRotatePositionTenSeconds ? kRotateTenSeconds : ValueFromPosition(nRotate);
-    view.m_byReconnectCount = ValueFromPosition(m_comboReconnect.GetCurSel());
-    view.m_byRequestSpeed = ValueFromPosition(m_comboScanRate.GetCurSel());
-    view.m_byRecordDuration = ValueFromPosition(m_comboRecDuration.GetCurSel());
+    settings.byReconnectCount = ValueFromPosition(m_comboReconnect.GetCurSel());
+    settings.byRequestSpeed = ValueFromPosition(m_comboScanRate.GetCurSel());
+    settings.byRecordDuration = ValueFromPosition(m_comboRecDuration.GetCurSel());
     const BOOL bFullScreen = IsDlgButtonChecked(IDC_FULL_SCREEN) == BST_CHECKED ? TRUE : FALSE;
-    if (bFullScreen != (view.m_bUseFullScreen ? TRUE : FALSE)) {
-        view.m_bUseFullScreen = bFullScreen;
+    const BOOL bSwitchScreen = bFullScreen != (settings.bUseFullScreen ? TRUE : FALSE);
+    settings.bUseFullScreen = bSwitchScreen ? bFullScreen : settings.bUseFullScreen;
+    settings.bUseAlertMode = IsDlgButtonChecked(IDC_ALERT_MODE) == BST_CHECKED ? TRUE : FALSE;
+    settings.bDisplayPbTime = IsDlgButtonChecked(IDC_DISPLAY_PB_TIME) == BST_CHECKED ? TRUE : FALSE;
+    view.SetSettings(settings);
+    if (bSwitchScreen) {
         view.SetFullScreen(bFullScreen, FALSE);
     }
-    view.m_bUseAlertMode = IsDlgButtonChecked(IDC_ALERT_MODE) == BST_CHECKED ? TRUE : FALSE;
-    view.m_bDisplayPbTime = IsDlgButtonChecked(IDC_DISPLAY_PB_TIME) == BST_CHECKED ? TRUE : FALSE;
 }
 
 BOOL CSettingDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

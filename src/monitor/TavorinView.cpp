@@ -79,7 +79,7 @@ void CTavorinView::OnInitialUpdate() {
         }
     }
     LoadSaveSetting(TRUE);
-    if (m_bUseFullScreen) {
+    if (m_settings.bUseFullScreen) {
         SetFullScreen(TRUE, FALSE);
     }
     if (m_hDrawDib == nullptr) {
@@ -241,7 +241,7 @@ void CTavorinView::DrawStatus(int code) {
         return;
     }
     const std::string text = StatusText(code);
-    if (m_pArchiveDlg != nullptr && m_pArchiveDlg->m_bArchiveActive) {
+    if (m_pArchiveDlg != nullptr && m_pArchiveDlg->IsShowing()) {
         m_pArchiveDlg->ShowLinkStatus(code);
     }
     dc.FillSolidRect(kStatusRect, kBlack);
@@ -261,9 +261,10 @@ void CTavorinView::DrawPtzCamera() {
         return;
     }
     dc.FillSolidRect(kPtzCameraRect, kBlack);
-    const int shown = m_byPtzType == kPtzTypeUserDefine || m_byPtzType == kPtzTypeThree
-                          ? m_byPtzCamera + 1
-                          : m_byPtzCamera;
+    const int shown =
+        m_settings.byPtzType == kPtzTypeUserDefine || m_settings.byPtzType == kPtzTypeThree
+            ? m_byPtzCamera + 1
+            : m_byPtzCamera;
     char text[8];
     std::snprintf(text, sizeof(text), "%01d", shown);
     CFont* old = dc.SelectObject(&m_fontSmall);
@@ -404,5 +405,5 @@ void CTavorinView::ReturnToLive() {
 }
 
 BOOL CTavorinView::IsFullScreen() const {
-    return m_bUseFullScreen;
+    return m_settings.bUseFullScreen;
 }

@@ -9,6 +9,7 @@
 #include "link/LinkEvents.h"
 #include "link/LinkRequests.h"
 #include "link/PictureSink.h"
+#include "monitor/MonitorSettings.h"
 #include "platform/BitmapButton.h"
 #include "platform/DrawDib.h"
 #include "platform/FormView.h"
@@ -19,6 +20,7 @@
 
 class CRemoteControl;
 class CArchiveDlg;
+class ViewProbe;
 
 class CTavorinView : public CFormView,
                      public CLinkEvents,
@@ -45,11 +47,12 @@ public:
     // Settings (loaded from and saved to the per-user settings store).
     void LoadSaveSetting(BOOL bLoad);
     void CopySiteToSetting(int nSite);
+    const MonitorSettings& Settings() const { return m_settings; }
+    // Takes new settings and hands them on to the link and the archive window.
+    void SetSettings(const MonitorSettings& settings);
     // The settings the link connects with and the archive window works with, as they stand.
     ConnectionSettings LinkSettings() const;
     ArchiveSettings ArchiveWindowSettings() const;
-    // Hands the settings as they stand to the link and the archive window.
-    void PassOnSettings();
 
     CRemoteControl* Link() const { return m_pRemoteControl.get(); }
     CArchiveDlg* ArchiveWindow() const { return m_pArchiveDlg.get(); }
@@ -134,20 +137,45 @@ public:
     // Sent to the frame when full screen starts or ends (wParam: on); the frame moves itself.
     static constexpr UINT WM_FRAME_FULL_SCREEN = WM_USER + 2;
 
-    char m_szUserID[64] = {};
-    char m_szPassword[32] = {};
-    char m_szHostIP[32] = {};
-    char m_szRecordPath[260] = {};
-    char m_szIpLabel[64] = {};
-    int m_nHostPort = 0;
-    BYTE m_byRecordDuration = 0;
-    BYTE m_byRotateInterval = 0;
-    BYTE m_byReconnectCount = 0;
-    BYTE m_byRequestSpeed = 0;
-    BYTE m_byPtzType = 0;
-    BOOL m_bUseFullScreen = FALSE;
-    BOOL m_bUseAlertMode = FALSE;
-    BOOL m_bDisplayPbTime = FALSE;
+protected:
+    void OnPaint() override;
+    void OnDestroy() override;
+    void OnTimer(UINT nIDEvent) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnActivate(UINT nState) override;
+    void OnShowWindow(BOOL bShow) override;
+    // The site connect dialog; the view connects after it, whichever way it closed.
+    virtual void ConnectSite();
+    // The archive window the view creates; tests give one that records what it is told.
+    virtual std::unique_ptr<CArchiveDlg> MakeArchiveWindow();
+
+private:
+    void DrawLogo();
+    void CreateControls();
+    void SetToolTips();
+    BOOL OnKey(UINT nChar, BOOL bDown, BOOL bRepeat);
+    void PickCamera(int channel);
+    void UpdateChannelButton(int n, BOOL bOn, BOOL bUpdateEnable, BOOL bEnable);
+    void NextChannel();
+    void StopRotation();
+    void OnExit();
+    void OnSetting();
+    void OnSplit(UINT nID);
+    void OnConnectButton(UINT nID);
+    void OnChannelButton(UINT nID);
+    void OnRotateButton();
+    BOOL ChangeDisplayMode(int width, int height);
+
+    // Hands the settings as they stand to the link and the archive window.
+    void PassOnSettings();
+
+    // Tests set up the state the operator's and the link's earlier steps would have left.
+    friend class ViewProbe;
+
+    MonitorSettings m_settings;
     BOOL m_bConnectAfterSiteDialog = TRUE;
 
     BYTE m_byConnectState = kStateWaiting;
@@ -184,38 +212,6 @@ public:
     CStaticButton m_btnPtz[kPtzButtons];
     CStaticButton m_btnCamUp;
     CStaticButton m_btnCamDown;
-
-protected:
-    void OnPaint() override;
-    void OnDestroy() override;
-    void OnTimer(UINT nIDEvent) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-    void OnActivate(UINT nState) override;
-    void OnShowWindow(BOOL bShow) override;
-    // The site connect dialog; the view connects after it, whichever way it closed.
-    virtual void ConnectSite();
-    // The archive window the view creates; tests give one that records what it is told.
-    virtual std::unique_ptr<CArchiveDlg> MakeArchiveWindow();
-
-private:
-    void DrawLogo();
-    void CreateControls();
-    void SetToolTips();
-    BOOL OnKey(UINT nChar, BOOL bDown, BOOL bRepeat);
-    void PickCamera(int channel);
-    void UpdateChannelButton(int n, BOOL bOn, BOOL bUpdateEnable, BOOL bEnable);
-    void NextChannel();
-    void StopRotation();
-    void OnExit();
-    void OnSetting();
-    void OnSplit(UINT nID);
-    void OnConnectButton(UINT nID);
-    void OnChannelButton(UINT nID);
-    void OnRotateButton();
-    BOOL ChangeDisplayMode(int width, int height);
 
     CBitmap m_bmpSkin;
     std::unique_ptr<CRemoteControl> m_pRemoteControl;

@@ -212,7 +212,7 @@ void CTavorinView::OnRotateButton() {
         m_btnRotate.SetCheck(FALSE);
     } else if (m_byConnectState == kStateConnected && m_wSplitMode == kSplitSingle) {
         m_byRotateCount = 0;
-        m_wRotate = static_cast<WORD>(0x0100 + m_byRotateInterval);
+        m_wRotate = static_cast<WORD>(0x0100 + m_settings.byRotateInterval);
         m_btnRotate.SetCheck(TRUE);
         NextChannel();
     } else {
@@ -297,7 +297,7 @@ void CTavorinView::Connect() {
 void CTavorinView::OnSetting() {
     CSettingDlg dlg;
     dlg.DoModalWithView(this);
-    if (m_byPtzType == kPtzTypeThree) {
+    if (m_settings.byPtzType == kPtzTypeThree) {
         DrawPtzCamera();
     }
 }
@@ -322,13 +322,13 @@ void CTavorinView::ShowArchive(BOOL bShow) {
     m_pArchiveDlg->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
     if (bShow) {
         m_pRemoteControl->SendCommand(SEND_STOP, FALSE);
-        SetFullScreen(m_bUseFullScreen, TRUE);
+        SetFullScreen(m_settings.bUseFullScreen, TRUE);
         m_pictures.ClearAll();
         m_pRemoteControl->SendCommand(SEND_STOP, FALSE);
         m_pArchiveDlg->ResetPictures();
         m_pRemoteControl->RestartPlaySkip();
     } else {
-        SetFullScreen(m_bUseFullScreen, FALSE);
+        SetFullScreen(m_settings.bUseFullScreen, FALSE);
         if (linked) {
             m_pRemoteControl->RequestLive(m_wSelChannel, TRUE);
         }
@@ -399,7 +399,7 @@ LRESULT CTavorinView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CTavorinView::OnLButtonDown(UINT, CPoint) {
-    if (!m_bUseFullScreen && GetParent() != nullptr) {
+    if (!m_settings.bUseFullScreen && GetParent() != nullptr) {
         platform::StartWindowDrag(GetParent());
     }
 }

@@ -60,7 +60,7 @@ void CTavorinView::OnPtzButton(int index, BOOL bPressed) {
     if (bPressed) {
         if (index == kPtzIndexCamUp || index == kPtzIndexCamDown) {
             const int step = index == kPtzIndexCamUp ? 1 : -1;
-            if (m_byPtzType == kPtzTypeUserDefine) {
+            if (m_settings.byPtzType == kPtzTypeUserDefine) {
                 m_byPtzCamera = static_cast<BYTE>((m_byPtzCamera + step + kUserDefineAddresses) %
                                                   kUserDefineAddresses);
             } else {
@@ -78,7 +78,7 @@ void CTavorinView::OnPtzButton(int index, BOOL bPressed) {
     }
     m_nPtzHeld = bPressed ? index : kNoPtzHeld;
     TRACE("Send PTz\r\n");
-    m_pRemoteControl->SendPtz(m_byPtzType, m_byPtzCamera, static_cast<BYTE>(index),
+    m_pRemoteControl->SendPtz(m_settings.byPtzType, m_byPtzCamera, static_cast<BYTE>(index),
                               bPressed ? 1 : 0);
 }
 
@@ -98,7 +98,7 @@ void CTavorinView::StopPtz() {
     }
     if (held != kNoPtzHeld && m_pRemoteControl != nullptr && m_byConnectState == kStateConnected) {
         TRACE("Send PTz\r\n");
-        m_pRemoteControl->SendPtz(m_byPtzType, m_byPtzCamera, static_cast<BYTE>(held), 0);
+        m_pRemoteControl->SendPtz(m_settings.byPtzType, m_byPtzCamera, static_cast<BYTE>(held), 0);
     }
 }
 
@@ -160,12 +160,12 @@ BOOL CTavorinView::OnKey(UINT nChar, BOOL bDown, BOOL bRepeat) {
         }
         return TRUE;
     case VK_F11:
-        m_bUseFullScreen = m_bUseFullScreen ? FALSE : TRUE;
-        SetFullScreen(m_bUseFullScreen, FALSE);
+        m_settings.bUseFullScreen = m_settings.bUseFullScreen ? FALSE : TRUE;
+        SetFullScreen(m_settings.bUseFullScreen, FALSE);
         return TRUE;
     case VK_ESCAPE:
-        if (m_bUseFullScreen) {
-            m_bUseFullScreen = FALSE;
+        if (m_settings.bUseFullScreen) {
+            m_settings.bUseFullScreen = FALSE;
             SetFullScreen(FALSE, FALSE);
         }
         return TRUE;

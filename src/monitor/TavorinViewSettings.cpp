@@ -59,33 +59,34 @@ int IndexFromPosition(int nPosition) {
 void CTavorinView::LoadSaveSetting(BOOL bLoad) {
     platform::SettingsStore store;
     if (bLoad) {
-        CopyToMember(m_szUserID,
+        CopyToMember(m_settings.szUserID,
                      store.GetProfileString(kSettingSection, kValueUserId, kDefaultUserId));
-        CopyToMember(m_szPassword,
+        CopyToMember(m_settings.szPassword,
                      store.GetProfileString(kSettingSection, kValuePassword, kDefaultPassword));
-        CopyToMember(m_szHostIP,
+        CopyToMember(m_settings.szHostIP,
                      store.GetProfileString(kSettingSection, kValueHostIp, kDefaultHostIp));
-        CopyToMember(m_szRecordPath, store.GetProfileString(kSettingSection, kValueRecordPath,
-                                                            platform::HomeDir()));
-        m_byRecordDuration = static_cast<BYTE>(
+        CopyToMember(
+            m_settings.szRecordPath,
+            store.GetProfileString(kSettingSection, kValueRecordPath, platform::HomeDir()));
+        m_settings.byRecordDuration = static_cast<BYTE>(
             store.GetProfileInt(kSettingSection, kValueRecordDuration, kDefaultRecordDuration));
-        m_nHostPort = static_cast<int>(
+        m_settings.nHostPort = static_cast<int>(
             store.GetProfileInt(kSettingSection, kValueHostPort, kDefaultHostPort));
-        m_byRotateInterval = static_cast<BYTE>(
+        m_settings.byRotateInterval = static_cast<BYTE>(
             store.GetProfileInt(kSettingSection, kValueRotateInterval, kDefaultRotateInterval));
-        m_byReconnectCount = static_cast<BYTE>(
+        m_settings.byReconnectCount = static_cast<BYTE>(
             store.GetProfileInt(kSettingSection, kValueReconnectCount, kDefaultReconnectCount));
-        m_byRequestSpeed = static_cast<BYTE>(
+        m_settings.byRequestSpeed = static_cast<BYTE>(
             store.GetProfileInt(kSettingSection, kValueRequestSpeed, kDefaultRequestSpeed));
-        m_bUseFullScreen = static_cast<BOOL>(
+        m_settings.bUseFullScreen = static_cast<BOOL>(
             store.GetProfileInt(kSettingSection, kValueUseFullScreen, kDefaultUseFullScreen));
-        m_bUseAlertMode = static_cast<BOOL>(
+        m_settings.bUseAlertMode = static_cast<BOOL>(
             store.GetProfileInt(kSettingSection, kValueUseAlertMode, kDefaultUseAlertMode));
-        m_byPtzType =
+        m_settings.byPtzType =
             static_cast<BYTE>(store.GetProfileInt(kSettingSection, kValuePtzType, kDefaultPtzType));
-        CopyToMember(m_szIpLabel,
+        CopyToMember(m_settings.szIpLabel,
                      store.GetProfileString(kSettingSection, kValueIpLabel, kDefaultIpLabel));
-        m_bDisplayPbTime = static_cast<BOOL>(
+        m_settings.bDisplayPbTime = static_cast<BOOL>(
             store.GetProfileInt(kSettingSection, kValueDisplayPbTime, kDefaultDisplayPbTime));
         PassOnSettings();
         return;
@@ -93,20 +94,21 @@ void CTavorinView::LoadSaveSetting(BOOL bLoad) {
     // Saving follows every change the operator confirms: the link and the archive window learn
     // it here.
     PassOnSettings();
-    store.WriteProfileInt(kSettingSection, kValueRecordDuration, m_byRecordDuration);
-    store.WriteProfileString(kSettingSection, kValueUserId, MemberText(m_szUserID));
-    store.WriteProfileString(kSettingSection, kValuePassword, MemberText(m_szPassword));
-    store.WriteProfileString(kSettingSection, kValueRecordPath, MemberText(m_szRecordPath));
-    store.WriteProfileString(kSettingSection, kValueHostIp, MemberText(m_szHostIP));
-    store.WriteProfileInt(kSettingSection, kValueHostPort, m_nHostPort);
-    store.WriteProfileInt(kSettingSection, kValueRotateInterval, m_byRotateInterval);
-    store.WriteProfileInt(kSettingSection, kValueReconnectCount, m_byReconnectCount);
-    store.WriteProfileInt(kSettingSection, kValueRequestSpeed, m_byRequestSpeed);
-    store.WriteProfileInt(kSettingSection, kValueUseFullScreen, m_bUseFullScreen);
-    store.WriteProfileInt(kSettingSection, kValueUseAlertMode, m_bUseAlertMode);
-    store.WriteProfileInt(kSettingSection, kValuePtzType, m_byPtzType);
-    store.WriteProfileString(kSettingSection, kValueIpLabel, MemberText(m_szIpLabel));
-    store.WriteProfileInt(kSettingSection, kValueDisplayPbTime, m_bDisplayPbTime);
+    store.WriteProfileInt(kSettingSection, kValueRecordDuration, m_settings.byRecordDuration);
+    store.WriteProfileString(kSettingSection, kValueUserId, MemberText(m_settings.szUserID));
+    store.WriteProfileString(kSettingSection, kValuePassword, MemberText(m_settings.szPassword));
+    store.WriteProfileString(kSettingSection, kValueRecordPath,
+                             MemberText(m_settings.szRecordPath));
+    store.WriteProfileString(kSettingSection, kValueHostIp, MemberText(m_settings.szHostIP));
+    store.WriteProfileInt(kSettingSection, kValueHostPort, m_settings.nHostPort);
+    store.WriteProfileInt(kSettingSection, kValueRotateInterval, m_settings.byRotateInterval);
+    store.WriteProfileInt(kSettingSection, kValueReconnectCount, m_settings.byReconnectCount);
+    store.WriteProfileInt(kSettingSection, kValueRequestSpeed, m_settings.byRequestSpeed);
+    store.WriteProfileInt(kSettingSection, kValueUseFullScreen, m_settings.bUseFullScreen);
+    store.WriteProfileInt(kSettingSection, kValueUseAlertMode, m_settings.bUseAlertMode);
+    store.WriteProfileInt(kSettingSection, kValuePtzType, m_settings.byPtzType);
+    store.WriteProfileString(kSettingSection, kValueIpLabel, MemberText(m_settings.szIpLabel));
+    store.WriteProfileInt(kSettingSection, kValueDisplayPbTime, m_settings.bDisplayPbTime);
 }
 
 // A site can fail to reach the store (a read-only or full configuration folder): the chosen
@@ -155,37 +157,42 @@ void CTavorinView::CopySiteToSetting(int nSite) {
     }
     PassOnSettings();
     m_bSiteNotStored = TRUE;
-    CopyToMember(m_szUserID, strUserId);
-    CopyToMember(m_szPassword, strPassword);
-    CopyToMember(m_szHostIP, strHostIp);
-    m_nHostPort = nPort;
-    CopyToMember(m_szRecordPath, strPath);
-    m_byReconnectCount = static_cast<BYTE>(nReconnect);
-    CopyToMember(m_szIpLabel, strLabel);
-    m_byRequestSpeed = static_cast<BYTE>(nSpeed);
-    m_byRotateInterval = static_cast<BYTE>(nRotate);
-    m_byPtzType = static_cast<BYTE>(nPtzType);
-    m_byRecordDuration = static_cast<BYTE>(nDuration);
+    CopyToMember(m_settings.szUserID, strUserId);
+    CopyToMember(m_settings.szPassword, strPassword);
+    CopyToMember(m_settings.szHostIP, strHostIp);
+    m_settings.nHostPort = nPort;
+    CopyToMember(m_settings.szRecordPath, strPath);
+    m_settings.byReconnectCount = static_cast<BYTE>(nReconnect);
+    CopyToMember(m_settings.szIpLabel, strLabel);
+    m_settings.byRequestSpeed = static_cast<BYTE>(nSpeed);
+    m_settings.byRotateInterval = static_cast<BYTE>(nRotate);
+    m_settings.byPtzType = static_cast<BYTE>(nPtzType);
+    m_settings.byRecordDuration = static_cast<BYTE>(nDuration);
     PassOnSettings();
 }
 
 ConnectionSettings CTavorinView::LinkSettings() const {
     ConnectionSettings settings;
-    settings.strHost = MemberText(m_szHostIP);
-    settings.nPort = m_nHostPort;
-    settings.strUserId = MemberText(m_szUserID);
-    settings.strPassword = MemberText(m_szPassword);
-    settings.byReconnectCount = m_byReconnectCount;
-    settings.bAlertMode = m_bUseAlertMode;
+    settings.strHost = MemberText(m_settings.szHostIP);
+    settings.nPort = m_settings.nHostPort;
+    settings.strUserId = MemberText(m_settings.szUserID);
+    settings.strPassword = MemberText(m_settings.szPassword);
+    settings.byReconnectCount = m_settings.byReconnectCount;
+    settings.bAlertMode = m_settings.bUseAlertMode;
     return settings;
 }
 
 ArchiveSettings CTavorinView::ArchiveWindowSettings() const {
     ArchiveSettings settings;
-    settings.strRecordPath = MemberText(m_szRecordPath);
-    settings.byRecordDuration = m_byRecordDuration;
-    settings.byRequestSpeed = m_byRequestSpeed;
+    settings.strRecordPath = MemberText(m_settings.szRecordPath);
+    settings.byRecordDuration = m_settings.byRecordDuration;
+    settings.byRequestSpeed = m_settings.byRequestSpeed;
     return settings;
+}
+
+void CTavorinView::SetSettings(const MonitorSettings& settings) {
+    m_settings = settings;
+    PassOnSettings();
 }
 
 void CTavorinView::PassOnSettings() {

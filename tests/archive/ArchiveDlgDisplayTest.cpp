@@ -47,35 +47,35 @@ TEST_F(ArchiveDisplayTest, QuadToSingleSelectsTheFirstChannelAndBack) {
     const CRect quad[4] = {
         {15, 20, 378, 295}, {380, 20, 743, 295}, {15, 297, 378, 572}, {380, 297, 743, 572}};
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(archive->m_rcCell[c], quad[c]);
-        EXPECT_TRUE(archive->m_btnChannel[c].GetCheck());
-        EXPECT_FALSE(archive->m_btnChannel[c].IsWindowEnabled());
+        EXPECT_EQ(ArchiveProbe(*archive).Cells()[c], quad[c]);
+        EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST + c).GetCheck());
+        EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST + c).IsWindowEnabled());
     }
-    EXPECT_EQ(archive->m_bySelChannel, CArchiveDlg::kAllChannels);
-    EXPECT_TRUE(archive->m_btnSplit[1].GetCheck());
+    EXPECT_EQ(ArchiveProbe(*archive).SelChannel(), CArchiveDlg::kAllChannels);
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_SPLIT_QUAD).GetCheck());
 
-    Click(archive->m_btnSplit[0]);
-    EXPECT_EQ(archive->m_bySelChannel, 0);
-    EXPECT_EQ(archive->m_rcCell[0], CRect(15, 20, 743, 573));
+    Click(Item(*archive, CArchiveDlg::IDC_SPLIT_SINGLE));
+    EXPECT_EQ(ArchiveProbe(*archive).SelChannel(), 0);
+    EXPECT_EQ(ArchiveProbe(*archive).Cells()[0], CRect(15, 20, 743, 573));
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(archive->m_btnChannel[c].GetCheck() != FALSE, c == 0);
-        EXPECT_TRUE(archive->m_btnChannel[c].IsWindowEnabled());
+        EXPECT_EQ(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST + c).GetCheck() != FALSE, c == 0);
+        EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST + c).IsWindowEnabled());
         if (c != 0) {
-            EXPECT_TRUE(archive->m_rcCell[c].IsRectEmpty());
+            EXPECT_TRUE(ArchiveProbe(*archive).Cells()[c].IsRectEmpty());
         }
     }
-    EXPECT_TRUE(archive->m_btnSplit[0].GetCheck());
-    EXPECT_FALSE(archive->m_btnSplit[1].GetCheck());
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_SPLIT_SINGLE).GetCheck());
+    EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_SPLIT_QUAD).GetCheck());
     // Pressing the lit key again keeps it lit.
-    Click(archive->m_btnSplit[0]);
-    EXPECT_TRUE(archive->m_btnSplit[0].GetCheck());
-    EXPECT_EQ(archive->m_bySelChannel, 0);
+    Click(Item(*archive, CArchiveDlg::IDC_SPLIT_SINGLE));
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_SPLIT_SINGLE).GetCheck());
+    EXPECT_EQ(ArchiveProbe(*archive).SelChannel(), 0);
 
-    Click(archive->m_btnSplit[1]);
-    EXPECT_EQ(archive->m_bySelChannel, CArchiveDlg::kAllChannels);
+    Click(Item(*archive, CArchiveDlg::IDC_SPLIT_QUAD));
+    EXPECT_EQ(ArchiveProbe(*archive).SelChannel(), CArchiveDlg::kAllChannels);
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(archive->m_rcCell[c], quad[c]);
-        EXPECT_FALSE(archive->m_btnChannel[c].IsWindowEnabled());
+        EXPECT_EQ(ArchiveProbe(*archive).Cells()[c], quad[c]);
+        EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST + c).IsWindowEnabled());
     }
 }
 
@@ -93,7 +93,7 @@ TEST_P(CropTest, PictureIsCroppedIntoItsCell) {
     const CodedPicture pic(c.width, c.height);
     // The fourth cell lies clear of the picture time.
     Show(3, pic, c.evenField);
-    const CRect cell = archive->m_rcCell[3];
+    const CRect cell = ArchiveProbe(*archive).Cells()[3];
     CBitmap expected;
     ASSERT_TRUE(expected.CreateBitmap(cell.Width(), cell.Height(), 24));
     CClientDC windowDC(archive);
@@ -126,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CropTest,
                                          CropCase{704, 240, 1, CRect(9, 8, 695, 231)}));
 
 TEST_F(ArchiveDisplayTest, PictureOfAChannelNotShownStaysInvisible) {
-    Click(archive->m_btnSplit[0]);
-    Click(archive->m_btnChannel[2]);
-    ASSERT_EQ(archive->m_bySelChannel, 2);
+    Click(Item(*archive, CArchiveDlg::IDC_SPLIT_SINGLE));
+    Click(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST + 2));
+    ASSERT_EQ(ArchiveProbe(*archive).SelChannel(), 2);
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(archive->m_rcCell[c].IsRectEmpty(), c != 2);
+        EXPECT_EQ(ArchiveProbe(*archive).Cells()[c].IsRectEmpty(), c != 2);
     }
     archive->UpdateWindow();
     const std::vector<COLORREF> before =
@@ -171,7 +171,7 @@ TEST_F(ArchiveDisplayTest, PicturesOfChannelsBeyondTheFourPanesChangeNothing) {
 }
 
 TEST_F(ArchiveDisplayTest, PictureTimeIsRedOnWhiteAboveThePictures) {
-    archive->m_time.m_stPicture = SYSTEMTIME{2026, 12, 4, 10, 9, 8, 7, 0};
+    ArchiveProbe(*archive).Time().m_stPicture = SYSTEMTIME{2026, 12, 4, 10, 9, 8, 7, 0};
     EXPECT_EQ(archive->GetPictureTimeText(), "2026-12-10 09-08-07");
     const CodedPicture pic(352, 240);
     Show(3, pic, 1);
@@ -188,21 +188,21 @@ TEST_F(ArchiveDisplayTest, PictureTimeIsRedOnWhiteAboveThePictures) {
 TEST_F(ArchiveDisplayTest, ChannelKeyOfTheShownChannelSendsNothing) {
     EnterArchive();
     Choose(2026, 12, 10, 12, 0, 0);
-    Click(archive->m_btnSplit[0]);
-    Click(archive->m_btnChannel[2]);
-    Click(archive->m_btnPlay[3]);
+    Click(Item(*archive, CArchiveDlg::IDC_SPLIT_SINGLE));
+    Click(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST + 2));
+    Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
     recorder.ReadAll();
-    Click(archive->m_btnChannel[2]);
+    Click(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST + 2));
     EXPECT_TRUE(recorder.ReadAll().empty());
-    EXPECT_TRUE(archive->m_btnChannel[2].GetCheck());
-    EXPECT_EQ(archive->m_bySelChannel, 2);
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST + 2).GetCheck());
+    EXPECT_EQ(ArchiveProbe(*archive).SelChannel(), 2);
     // Another channel is asked for at once while playing.
-    Click(archive->m_btnChannel[0]);
+    Click(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST));
     const std::vector<ClientPacket> sent = recorder.ReadAll();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Word(0), 1u);
-    EXPECT_TRUE(archive->m_btnChannel[0].GetCheck());
-    EXPECT_FALSE(archive->m_btnChannel[2].GetCheck());
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST).GetCheck());
+    EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST + 2).GetCheck());
 }
 
 } // namespace

@@ -50,31 +50,31 @@ protected:
         recordDir = fs::path(tempDir) / "avi";
         fs::create_directories(recordDir);
         SetRecordPath(recordDir.string());
-        view.m_byRecordDuration = 1;
-        view.PassOnSettings();
+        EditSettings(view, [&](MonitorSettings& s) { s.byRecordDuration = 1; });
         // Archive mode without a recorder: no link timer interrupts the recording.
-        archive->m_bArchiveActive = TRUE;
+        ArchiveProbe(*archive).ArchiveActive() = TRUE;
         archive->ShowWindow(SW_SHOW);
         loop.ProcessPending();
     }
     void TearDown() override {
-        archive->m_recorder.StopCapture();
-        archive->m_recorder.WaitIdle();
+        ArchiveProbe(*archive).Recorder().StopCapture();
+        ArchiveProbe(*archive).Recorder().WaitIdle();
         platform::SetMessageBoxHandler(nullptr);
         ArchiveFixture::TearDown();
         fs::remove_all(tempDir);
     }
 
     void SetRecordPath(const std::string& path) {
-        std::strncpy(view.m_szRecordPath, path.c_str(), sizeof(view.m_szRecordPath) - 1);
-        view.PassOnSettings();
+        EditSettings(view, [&](MonitorSettings& s) {
+            std::strncpy(s.szRecordPath, path.c_str(), sizeof(s.szRecordPath) - 1);
+        });
     }
 
     // A playback picture of channel 0 at the given second of 2026-12-10 09:00, drawn as the link
     // draws it, and what that posted handled.
     void DrawPicture(int second) {
         pictures.emplace_back(static_cast<BYTE>(40 + second % 200));
-        archive->m_time.m_stPicture = SYSTEMTIME{
+        ArchiveProbe(*archive).Time().m_stPicture = SYSTEMTIME{
             2026, 12, 4, 10, 9, static_cast<WORD>(second / 60), static_cast<WORD>(second % 60), 0};
         std::unique_ptr<CJpegFrame> holder = MakeHolder(pictures.back());
         archive->ShowPicture(0, holder.get(), 1);
@@ -147,9 +147,9 @@ protected:
 };
 
 TEST_F(ArchiveRecordTest, SteadyPicturesMakeAFileEveryThreeSecondsWithFramesTenPositionsApart) {
-    Click(archive->m_btnRecord);
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     ASSERT_TRUE(archive->Session().IsRecording());
-    EXPECT_TRUE(archive->m_btnRecord.GetCheck());
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_RECORD).GetCheck());
     Play(9000);
     FinishSaves();
 
@@ -185,7 +185,7 @@ TEST_F(ArchiveRecordTest, SteadyPicturesMakeAFileEveryThreeSecondsWithFramesTenP
 }
 
 TEST_F(ArchiveRecordTest, AFrameIsThePictureAreaOfTheWindow) {
-    Click(archive->m_btnRecord);
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     DrawPicture(7);
     // The picture area as drawn, bottom row first, blue-green-red.
     std::vector<BYTE> expected(DibRowBytes(745) * 550, 0);
@@ -198,7 +198,7 @@ TEST_F(ArchiveRecordTest, AFrameIsThePictureAreaOfTheWindow) {
             row[3 * x + 2] = GetRValue(c);
         }
     }
-    Click(archive->m_btnPlay[2]);
+    Click(Item(*archive, CArchiveDlg::IDC_STOP));
     FinishSaves();
     const std::vector<fs::path> files = Files(recordDir);
     ASSERT_EQ(files.size(), 1u);
@@ -208,7 +208,7 @@ TEST_F(ArchiveRecordTest, AFrameIsThePictureAreaOfTheWindow) {
 }
 
 TEST_F(ArchiveRecordTest, SegmentsWithoutPicturesHoldTheFrameTakenWhenTheyBegan) {
-    Click(archive->m_btnRecord);
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     Play(6000, false);
     FinishSaves();
     // No picture came: every segment still has its first frame; the names repeat the one
@@ -221,10 +221,9 @@ TEST_F(ArchiveRecordTest, SegmentsWithoutPicturesHoldTheFrameTakenWhenTheyBegan)
 }
 
 TEST_F(ArchiveRecordTest, RecordingEndsByItselfAfterTwentyMinutes) {
-    view.m_byRecordDuration = 4;
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) { s.byRecordDuration = 4; });
     ASSERT_EQ(archive->GetSegmentLength(), 15000);
-    Click(archive->m_btnRecord);
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     int segments = 0;
     while (archive->Session().IsRecording() && segments < 100) {
         loop.Advance(15000);
@@ -234,7 +233,7 @@ TEST_F(ArchiveRecordTest, RecordingEndsByItselfAfterTwentyMinutes) {
     EXPECT_EQ(segments, 80);
     EXPECT_EQ(loop.Now() >= 1200000, true);
     EXPECT_FALSE(archive->Session().IsRecording());
-    EXPECT_FALSE(archive->m_btnRecord.GetCheck());
+    EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_RECORD).GetCheck());
     EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
     EXPECT_EQ(Files(recordDir).size(), 80u);
     loop.Advance(60000);
@@ -248,8 +247,8 @@ TEST_F(ArchiveRecordTest, SegmentTableOfTheRecordDuration) {
         {6, 25000},  {7, 30000},  {8, 35000},  {9, 40000}, {10, 45000},
         {11, 50000}, {12, 55000}, {13, 60000}, {0, 15000}, {14, 15000}};
     for (const auto& [choice, ms] : table) {
-        view.m_byRecordDuration = static_cast<BYTE>(choice);
-        view.PassOnSettings();
+        EditSettings(view,
+                     [&](MonitorSettings& s) { s.byRecordDuration = static_cast<BYTE>(choice); });
         EXPECT_EQ(archive->GetSegmentLength(), ms) << choice;
     }
 }
@@ -260,8 +259,8 @@ TEST_F(ArchiveRecordTest, EveryStopPathSavesWhatWasCollected) {
         std::function<void()> stop;
     };
     const std::vector<StopPath> paths = {
-        {"record key", [&] { Click(archive->m_btnRecord); }},
-        {"Stop", [&] { Click(archive->m_btnPlay[2]); }},
+        {"record key", [&] { Click(Item(*archive, CArchiveDlg::IDC_RECORD)); }},
+        {"Stop", [&] { Click(Item(*archive, CArchiveDlg::IDC_STOP)); }},
         {"TRY REQUEST IMAGE", [&] { archive->ShowLinkStatus(CTavorinView::kStatusRetrying); }},
     };
     for (const StopPath& path : paths) {
@@ -269,12 +268,12 @@ TEST_F(ArchiveRecordTest, EveryStopPathSavesWhatWasCollected) {
         const fs::path dir = recordDir / path.what;
         fs::create_directories(dir);
         SetRecordPath(dir.string());
-        Click(archive->m_btnRecord);
+        Click(Item(*archive, CArchiveDlg::IDC_RECORD));
         ASSERT_TRUE(archive->Session().IsRecording());
         Play(1000);
         path.stop();
         EXPECT_FALSE(archive->Session().IsRecording());
-        EXPECT_FALSE(archive->m_btnRecord.GetCheck());
+        EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_RECORD).GetCheck());
         EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
         FinishSaves();
         EXPECT_EQ(FrameCounts(dir), std::vector<std::size_t>{3});
@@ -287,7 +286,7 @@ TEST_F(ArchiveRecordTest, EveryStopPathSavesWhatWasCollected) {
 }
 
 TEST_F(ArchiveRecordTest, LeavingArchiveModeSavesAtThePendingTimerAndStartsNoSegment) {
-    Click(archive->m_btnRecord);
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     Play(1000);
     view.ShowArchive(FALSE);
     EXPECT_FALSE(archive->Session().IsRecording());
@@ -296,21 +295,21 @@ TEST_F(ArchiveRecordTest, LeavingArchiveModeSavesAtThePendingTimerAndStartsNoSeg
     FinishSaves();
     EXPECT_EQ(FrameCounts(recordDir), std::vector<std::size_t>{3});
     EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
-    EXPECT_FALSE(archive->m_btnRecord.GetCheck());
+    EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_RECORD).GetCheck());
     loop.Advance(10000);
     FinishSaves();
     EXPECT_EQ(Files(recordDir).size(), 1u);
 }
 
 TEST_F(ArchiveRecordTest, ViewerIsRefusedWhileAFileIsWrittenAndAcceptedAfterIt) {
-    Click(archive->m_btnRecord);
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     Play(1000);
-    Click(archive->m_btnViewer);
+    Click(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_VIEWER));
     EXPECT_EQ(boxes, std::vector<std::string>{"Saving AVI File Now.So Can Not Close This Window!"});
-    EXPECT_TRUE(archive->m_bArchiveActive);
+    EXPECT_TRUE(archive->IsShowing());
     FinishSaves();
-    Click(archive->m_btnViewer);
-    EXPECT_FALSE(archive->m_bArchiveActive);
+    Click(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_VIEWER));
+    EXPECT_FALSE(archive->IsShowing());
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(FrameCounts(recordDir), std::vector<std::size_t>{3});
 }
@@ -352,7 +351,7 @@ TEST_F(ArchiveRecordTest, ADiskThatRefusesFilesEndsTheRecordingAndKeepsEarlierFi
         const fs::path dir = recordDir / refusal.what;
         fs::create_directories(dir);
         SetRecordPath(dir.string());
-        Click(archive->m_btnRecord);
+        Click(Item(*archive, CArchiveDlg::IDC_RECORD));
         Play(3000, false);
         FinishSaves();
         refusal.refuse();
@@ -360,7 +359,7 @@ TEST_F(ArchiveRecordTest, ADiskThatRefusesFilesEndsTheRecordingAndKeepsEarlierFi
         FinishSaves();
         refusal.restore();
         EXPECT_FALSE(archive->Session().IsRecording());
-        EXPECT_FALSE(archive->m_btnRecord.GetCheck());
+        EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_RECORD).GetCheck());
         EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
         const fs::path kept = recordDir / refusal.keptIn;
         EXPECT_EQ(FrameCounts(kept), refusal.kept);
@@ -384,11 +383,11 @@ TEST_F(ArchiveRecordTest, TheRecordFolderIsResolvedOnceAndTheWorkingFolderNeverC
     EXPECT_EQ(CRecordSession::EnterRecordFolder("missing"), (here / "RECORD").string());
 
     SetRecordPath("named");
-    Click(archive->m_btnRecord);
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     Play(3000);
     fs::create_directories("elsewhere");
     fs::current_path("elsewhere");
-    Click(archive->m_btnRecord);
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     FinishSaves();
     fs::current_path(here);
     EXPECT_EQ(FrameCounts(here / "named").size(), 2u);
@@ -397,16 +396,16 @@ TEST_F(ArchiveRecordTest, TheRecordFolderIsResolvedOnceAndTheWorkingFolderNeverC
 
 TEST_F(ArchiveRecordTest, FramesBeyondTheMemoryBoundAreRefusedWithTheMessage) {
     const std::uint64_t limit = std::uint64_t{745} * 550 * 4 + 3 * 1229840;
-    archive->m_recorder.SetMemoryLimit(limit);
-    Click(archive->m_btnRecord);
+    ArchiveProbe(*archive).Recorder().SetMemoryLimit(limit);
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     Play(2500);
-    Click(archive->m_btnRecord);
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     FinishSaves();
     const std::vector<std::size_t> counts = FrameCounts(recordDir);
     ASSERT_EQ(counts.size(), 1u);
     EXPECT_GE(counts[0], 1u);
     EXPECT_LE(counts[0], 3u);
-    EXPECT_LE(archive->m_recorder.GetPeakHeldBytes(), limit);
+    EXPECT_LE(ArchiveProbe(*archive).Recorder().GetPeakHeldBytes(), limit);
     EXPECT_FALSE(boxes.empty());
     EXPECT_TRUE(std::all_of(boxes.begin(), boxes.end(), [](const std::string& text) {
         return text == "Can Not Record Images Any More!";

@@ -100,7 +100,7 @@ protected:
             messages.push_back(text);
             return IDOK;
         });
-        archive->m_time.m_stPicture = SYSTEMTIME{2005, 3, 1, 7, 14, 5, 9, 0};
+        ArchiveProbe(*archive).Time().m_stPicture = SYSTEMTIME{2005, 3, 1, 7, 14, 5, 9, 0};
         holder = MakeHolder(picture);
         for (int c = 0; c < CArchiveDlg::kChannelCount; ++c) {
             archive->ShowPicture(c, holder.get(), 1);
@@ -118,8 +118,8 @@ protected:
     }
     void Select(BYTE channel) {
         if (channel != kQuad) {
-            Click(archive->m_btnSplit[0]);
-            archive->m_bySelChannel = channel;
+            Click(Item(*archive, CArchiveDlg::IDC_SPLIT_SINGLE));
+            ArchiveProbe(*archive).SelChannel() = channel;
         }
     }
     std::vector<COLORREF> Window() const {
@@ -185,8 +185,8 @@ TEST_F(ArchiveSnapshotTest, FileNamesJoinTheFolderWithOneSeparator) {
         fs::remove_all(tempDir + "/" + c.where);
         fs::create_directories(tempDir + "/" + c.where);
         const std::string folder = *c.folder != '\0' ? tempDir + "/" + c.folder : "";
-        std::strcpy(view.m_szRecordPath, folder.c_str());
-        view.PassOnSettings();
+        EditSettings(view,
+                     [&](MonitorSettings& s) { std::strcpy(s.szRecordPath, folder.c_str()); });
         Select(c.channel);
         archive->OnSave();
         EXPECT_EQ(FilesIn(tempDir + "/" + c.where), std::vector<std::string>{c.name});
@@ -211,8 +211,7 @@ TEST_F(ArchiveSnapshotTest, WrittenFileIsTheWindowWithCaptionsAndLeavesTheWindow
     };
     const std::string folder = tempDir + "/snap";
     fs::create_directories(folder);
-    std::strcpy(view.m_szRecordPath, folder.c_str());
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) { std::strcpy(s.szRecordPath, folder.c_str()); });
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.channel));
         fs::remove_all(folder);
@@ -259,8 +258,8 @@ TEST_F(ArchiveSnapshotTest, FolderThatCannotTakeTheFileLeavesNothingAndSaysWhere
     for (const std::string& folder : cases) {
         SCOPED_TRACE(folder);
         messages.clear();
-        std::strcpy(view.m_szRecordPath, folder.c_str());
-        view.PassOnSettings();
+        EditSettings(view,
+                     [&](MonitorSettings& s) { std::strcpy(s.szRecordPath, folder.c_str()); });
         const std::vector<std::string> before = FilesIn(tempDir);
         archive->OnSave();
         EXPECT_EQ(FilesIn(tempDir), before);

@@ -59,43 +59,42 @@ TEST_P(RequestBytesTest, ForwardTwiceStartsThenChangesAndStopSendsZeroWithoutWai
     EnterArchive(c.version);
     Choose(2026, 12, 10, 12, 34, 56);
 
-    Click(archive->m_btnPlay[3]);
+    Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
     std::vector<ClientPacket> sent = recorder.ReadAll();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, Request(c.version, 0, c.start, c.end, 0x00020100));
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
     EXPECT_TRUE(archive->IsPlaying());
-    EXPECT_TRUE(archive->m_btnPlay[3].GetCheck());
-    EXPECT_TRUE(archive->m_bSearching);
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_FORWARD).GetCheck());
+    EXPECT_TRUE(ArchiveProbe(*archive).Searching());
 
     // Fast forward while playing changes the running playback, at the view's speed.
-    view.m_byRequestSpeed = 4;
-    view.PassOnSettings();
-    Click(archive->m_btnPlay[4]);
+    EditSettings(view, [&](MonitorSettings& s) { s.byRequestSpeed = 4; });
+    Click(Item(*archive, CArchiveDlg::IDC_FAST_FORWARD));
     sent = recorder.ReadAll();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, Request(c.version, 0, c.start, c.end, 0x00040200));
-    EXPECT_TRUE(archive->m_btnPlay[4].GetCheck());
-    EXPECT_FALSE(archive->m_btnPlay[3].GetCheck());
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_FAST_FORWARD).GetCheck());
+    EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_FORWARD).GetCheck());
 
     // Reverse in the single layout of the second channel.
-    Click(archive->m_btnSplit[0]);
-    Click(archive->m_btnChannel[1]);
+    Click(Item(*archive, CArchiveDlg::IDC_SPLIT_SINGLE));
+    Click(Item(*archive, CArchiveDlg::IDC_CHANNEL_FIRST + 1));
     recorder.ReadAll();
-    Click(archive->m_btnPlay[1]);
+    Click(Item(*archive, CArchiveDlg::IDC_REVERSE));
     sent = recorder.ReadAll();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, Request(c.version, 2, c.start, c.end, 0x01020200));
 
-    Click(archive->m_btnPlay[2]);
+    Click(Item(*archive, CArchiveDlg::IDC_STOP));
     sent = recorder.ReadAll();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Word(3), 0u);
     EXPECT_EQ(sent[0].command, kRecorderCommand);
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
     EXPECT_FALSE(archive->IsPlaying());
-    EXPECT_TRUE(archive->m_btnPlay[2].GetCheck());
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_STOP).GetCheck());
     EXPECT_EQ(LinkProbe(*link).PlaySkip(), 1);
 }
 
@@ -110,15 +109,15 @@ TEST_F(ArchiveFixture, RequestAfterTheLastRecordedDayIsRefusedAndStopsPlaybackFi
         SCOPED_TRACE(playing ? "while playing" : "while stopped");
         Choose(2026, 12, 10, 12, 0, 0);
         if (playing) {
-            Click(archive->m_btnPlay[3]);
+            Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
             ASSERT_TRUE(archive->IsPlaying());
         } else {
-            Click(archive->m_btnPlay[2]);
+            Click(Item(*archive, CArchiveDlg::IDC_STOP));
         }
         recorder.ReadAll();
         ClearStatusLine();
         Choose(2026, 12, 13, 12, 0, 0);
-        Click(archive->m_btnPlay[3]);
+        Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
         const std::vector<ClientPacket> sent = recorder.ReadAll();
         if (playing) {
             ASSERT_EQ(sent.size(), 1u);
@@ -129,12 +128,12 @@ TEST_F(ArchiveFixture, RequestAfterTheLastRecordedDayIsRefusedAndStopsPlaybackFi
         }
         EXPECT_EQ(StatusLine(), refused);
         EXPECT_FALSE(archive->IsPlaying());
-        EXPECT_TRUE(archive->m_btnPlay[2].GetCheck());
-        EXPECT_FALSE(archive->m_btnPlay[3].GetCheck());
+        EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_STOP).GetCheck());
+        EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_FORWARD).GetCheck());
     }
     // The last recorded day itself, after its last recorded time, is still asked for.
     Choose(2026, 12, 12, 23, 0, 0);
-    Click(archive->m_btnPlay[3]);
+    Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
     EXPECT_EQ(Commands(recorder.ReadAll()), (std::vector<std::uint32_t>{kRecorderCommand}));
 }
 
@@ -147,22 +146,24 @@ TEST_F(ArchiveFixture, FileKeysFollowThePressCount) {
         bool enabled;
     };
     for (const Step& step : {Step{3, true}, Step{3, false}, Step{2, true}, Step{1, false}}) {
-        Click(archive->m_btnPlay[step.key]);
-        for (CWnd* key : {&archive->m_btnSave, &archive->m_btnPrint, &archive->m_btnEvent}) {
+        Click(Item(*archive, CArchiveDlg::IDC_FAST_REVERSE + step.key));
+        for (CWnd* key : {&Item<CBitmapButton>(*archive, CArchiveDlg::IDC_SAVE),
+                          &Item<CBitmapButton>(*archive, CArchiveDlg::IDC_PRINT),
+                          &Item<CBitmapButton>(*archive, CArchiveDlg::IDC_EVENT)}) {
             EXPECT_EQ(key->IsWindowEnabled() != FALSE, step.enabled) << "after key " << step.key;
         }
     }
     archive->DisableFileButtons();
-    EXPECT_FALSE(archive->m_btnSave.IsWindowEnabled());
+    EXPECT_FALSE(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_SAVE).IsWindowEnabled());
     // The count starts again: the next press is the first.
-    Click(archive->m_btnPlay[3]);
-    EXPECT_TRUE(archive->m_btnSave.IsWindowEnabled());
+    Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
+    EXPECT_TRUE(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_SAVE).IsWindowEnabled());
 }
 
 TEST_F(ArchiveFixture, ViewerIsRefusedWhileAnAviFileIsWrittenAndReturnsLiveAfterwards) {
     EnterArchive();
     Choose(2026, 12, 10, 12, 0, 0);
-    Click(archive->m_btnPlay[3]);
+    Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
     recorder.ReadAll();
     std::vector<std::string> boxes;
     platform::SetMessageBoxHandler([&boxes](const std::string& text, const std::string&, UINT) {
@@ -170,15 +171,14 @@ TEST_F(ArchiveFixture, ViewerIsRefusedWhileAnAviFileIsWrittenAndReturnsLiveAfter
         return IDOK;
     });
     // A recording: Viewer stops it, and its file is being written when Viewer is checked.
-    std::strcpy(view.m_szRecordPath, tempDir.c_str());
-    view.PassOnSettings();
-    Click(archive->m_btnRecord);
+    EditSettings(view, [&](MonitorSettings& s) { std::strcpy(s.szRecordPath, tempDir.c_str()); });
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     recorder.ReadAll();
     ASSERT_TRUE(archive->Session().IsRecording());
-    Click(archive->m_btnViewer);
+    Click(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_VIEWER));
     EXPECT_EQ(boxes,
               (std::vector<std::string>{"Saving AVI File Now.So Can Not Close This Window!"}));
-    EXPECT_TRUE(archive->m_bArchiveActive);
+    EXPECT_TRUE(archive->IsShowing());
     EXPECT_TRUE(archive->IsWindowVisible());
     EXPECT_FALSE(frame.IsWindowVisible());
     // Stop was applied before the refusal.
@@ -186,10 +186,10 @@ TEST_F(ArchiveFixture, ViewerIsRefusedWhileAnAviFileIsWrittenAndReturnsLiveAfter
     EXPECT_EQ(Commands(recorder.ReadAll()), (std::vector<std::uint32_t>{kRecorderCommand}));
 
     ASSERT_TRUE(loop.RunUntil([&] { return !archive->Session().IsSaving(); }, 20000));
-    Click(archive->m_btnViewer);
+    Click(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_VIEWER));
     platform::SetMessageBoxHandler({});
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_FALSE(archive->m_bArchiveActive);
+    EXPECT_FALSE(archive->IsShowing());
     EXPECT_FALSE(archive->IsWindowVisible());
     EXPECT_TRUE(frame.IsWindowVisible());
     EXPECT_EQ(Commands(recorder.ReadAll()),
@@ -199,14 +199,14 @@ TEST_F(ArchiveFixture, ViewerIsRefusedWhileAnAviFileIsWrittenAndReturnsLiveAfter
 TEST_F(ArchiveFixture, ViewerReturnsLiveAfterTheRecorderDroppedDuringPlayback) {
     EnterArchive();
     Choose(2026, 12, 10, 12, 0, 0);
-    Click(archive->m_btnPlay[3]);
+    Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
     recorder.ReadAll();
     recorder.StopListening();
     recorder.CloseClient();
     loop.Advance(60000);
-    ASSERT_EQ(view.m_byConnectState, CTavorinView::kStateWaiting);
-    Click(archive->m_btnViewer);
-    EXPECT_FALSE(archive->m_bArchiveActive);
+    ASSERT_EQ(ViewProbe(view).ConnectState(), CTavorinView::kStateWaiting);
+    Click(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_VIEWER));
+    EXPECT_FALSE(archive->IsShowing());
     EXPECT_FALSE(archive->IsWindowVisible());
     EXPECT_TRUE(frame.IsWindowVisible());
 }
@@ -214,7 +214,7 @@ TEST_F(ArchiveFixture, ViewerReturnsLiveAfterTheRecorderDroppedDuringPlayback) {
 TEST_F(ArchiveFixture, ReconnectionDuringPlaybackResumesIt) {
     EnterArchive();
     Choose(2026, 12, 10, 12, 0, 0);
-    Click(archive->m_btnPlay[3]);
+    Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
     recorder.ReadAll();
     recorder.CloseClient();
     // Asked again, given up, then the link reconnects by itself.
@@ -251,19 +251,19 @@ TEST_P(EventJumpTest, KeepsQuadOrSwitchesTheSingleChannel) {
     const EventCase& c = GetParam();
     EnterArchive();
     if (c.single) {
-        archive->m_bySelChannel = c.shownBefore;
+        ArchiveProbe(*archive).SelChannel() = c.shownBefore;
         archive->SetLayout(CArchiveDlg::kLayoutSingle);
     }
     // 2026-12-11 07:15:03, as the event log packs it.
     archive->PlayFromEvent(0x7B1673C3, c.eventChannel, TRUE);
-    EXPECT_EQ(archive->m_bySelChannel, c.shownAfter);
+    EXPECT_EQ(ArchiveProbe(*archive).SelChannel(), c.shownAfter);
     const std::vector<ClientPacket> sent = recorder.ReadAll();
     ASSERT_FALSE(sent.empty());
     const ClientPacket& request = sent.back();
     EXPECT_EQ(request.bytes,
               Request("DVR PACKET1.2", c.channelWord, 0x07EA0C0B, 0x070F0300, 0x00010100));
-    EXPECT_TRUE(archive->m_btnPlay[3].GetCheck());
-    EXPECT_FALSE(archive->m_btnPlay[2].GetCheck());
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_FORWARD).GetCheck());
+    EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_STOP).GetCheck());
     EXPECT_TRUE(archive->IsPlaying());
 }
 
@@ -283,7 +283,7 @@ TEST_F(ArchiveFixture, EventJumpOnAnOldRecorderAsksForTheEventsSecondsSince1970)
 TEST_F(ArchiveFixture, EventJumpWhilePlayingStopsFirst) {
     EnterArchive();
     Choose(2026, 12, 10, 12, 0, 0);
-    Click(archive->m_btnPlay[3]);
+    Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
     recorder.ReadAll();
     archive->PlayFromEvent(0x7B1673C3, 1, TRUE);
     const std::vector<ClientPacket> sent = recorder.ReadAll();
@@ -301,14 +301,14 @@ TEST_F(ArchiveFixture, UnsuccessfulAnswersStopPlaybackWithTheirText) {
     for (const Answer a : {Answer{0, 0}, Answer{2, 2}, Answer{3, 3}, Answer{4, 4}}) {
         const std::vector<std::uint8_t> expected = StatusLineOf(a.code);
         Choose(2026, 12, 10, 12, 0, 0);
-        Click(archive->m_btnPlay[3]);
+        Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
         recorder.ReadAll();
         ClearStatusLine();
         recorder.Send(fixtures::RecorderPacket("DVR PACKET1.2", 0x1016, {0, 0, 0, a.result}));
         Pump();
         EXPECT_EQ(StatusLine(), expected) << "result " << a.result;
         EXPECT_FALSE(archive->IsPlaying());
-        EXPECT_TRUE(archive->m_btnPlay[2].GetCheck());
+        EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_STOP).GetCheck());
         EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
     }
     EXPECT_NE(StatusLineOf(2), StatusLineOf(3));

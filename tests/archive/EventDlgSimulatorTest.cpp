@@ -57,19 +57,18 @@ TEST_F(EventSimulatorTest, OldRecorderPlaysTheEventsChannelFromTheEventsMoment) 
     options.tNow = kNow;
     simulator = std::make_unique<DvrSimulator>(options);
     ASSERT_TRUE(simulator->Start()) << simulator->Error();
-    view.m_nHostPort = simulator->Port();
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) { s.nHostPort = simulator->Port(); });
     ASSERT_TRUE(link->Connect(view.LinkSettings()));
-    view.m_byConnectState = CTavorinView::kStateConnecting;
+    ViewProbe(view).ConnectState() = CTavorinView::kStateConnecting;
     ASSERT_TRUE(loop.RunUntil([&] { return loop.HasTimer(link, CRemoteControl::kTimerLoginPause); },
                               15000));
     loop.Advance(CRemoteControl::kLoginPauseMs);
     ASSERT_EQ(LinkProbe(*link).Version(), 1);
-    Click(view.m_btnArchive);
-    ASSERT_TRUE(archive->m_bArchiveActive);
-    archive->m_bySelChannel = 0;
+    Click(Item<CBitmapButton>(view, CTavorinView::IDC_ARCHIVE));
+    ASSERT_TRUE(archive->IsShowing());
+    ArchiveProbe(*archive).SelChannel() = 0;
     archive->SetLayout(CArchiveDlg::kLayoutSingle);
-    Click(archive->m_btnPlay[2]);
+    Click(Item(*archive, CArchiveDlg::IDC_STOP));
 
     int channel = 0;
     COleDateTime moment;
@@ -87,10 +86,10 @@ TEST_F(EventSimulatorTest, OldRecorderPlaysTheEventsChannelFromTheEventsMoment) 
             }
         }
     });
-    Click(archive->m_btnEvent);
+    Click(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_EVENT));
     ASSERT_GE(channel, 1);
     ASSERT_LE(channel, 4);
-    EXPECT_EQ(archive->m_bySelChannel, channel - 1);
+    EXPECT_EQ(ArchiveProbe(*archive).SelChannel(), channel - 1);
     EXPECT_EQ(link->LastPlayRequest().dwStart,
               CArchiveTime::MakeTime(moment.GetYear(), moment.GetMonth(), moment.GetDay(),
                                      moment.GetHour(), moment.GetMinute(), moment.GetSecond()));

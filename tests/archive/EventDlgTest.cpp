@@ -85,7 +85,7 @@ protected:
         platform::SetModalHook([&](CDialog& dialog) { operate(static_cast<CEventDlg&>(dialog)); });
         CEventDlg dlg;
         const int result = dlg.DoModalWithOwner(archive, bLoad);
-        EXPECT_EQ(archive->m_pEventDlg, nullptr);
+        EXPECT_EQ(archive->EventList(), nullptr);
         return result;
     }
 
@@ -225,10 +225,10 @@ TEST_P(EventDoubleClickTest, PlaysTheRowsChannelFromItsMomentAndCloses) {
     const ClickCase& c = GetParam();
     const Bytes channel0 = {0, 0x40, 30, 12, 11, 7, 15, 3, 0, 0};
     EnterArchive();
-    archive->m_bySelChannel = 0;
+    ArchiveProbe(*archive).SelChannel() = 0;
     archive->SetLayout(CArchiveDlg::kLayoutSingle);
-    Click(archive->m_btnPlay[2]);
-    ASSERT_TRUE(archive->m_btnEvent.IsWindowEnabled());
+    Click(Item(*archive, CArchiveDlg::IDC_STOP));
+    ASSERT_TRUE(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_EVENT).IsWindowEnabled());
     recorder.ReadAll();
     WriteEventFile(Join({channel0, kChannel3Record}));
     const int result = Open(TRUE, [&](CEventDlg& dlg) {
@@ -243,12 +243,12 @@ TEST_P(EventDoubleClickTest, PlaysTheRowsChannelFromItsMomentAndCloses) {
         EXPECT_FALSE(dlg.IsModalRunning());
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_FALSE(archive->m_btnEvent.IsWindowEnabled());
-    EXPECT_FALSE(archive->m_btnSave.IsWindowEnabled());
+    EXPECT_FALSE(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_EVENT).IsWindowEnabled());
+    EXPECT_FALSE(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_SAVE).IsWindowEnabled());
     const std::vector<ClientPacket> sent = recorder.ReadAll();
     if (!c.plays) {
         EXPECT_TRUE(sent.empty());
-        EXPECT_EQ(archive->m_bySelChannel, 0);
+        EXPECT_EQ(ArchiveProbe(*archive).SelChannel(), 0);
         return;
     }
     ASSERT_EQ(sent.size(), 1u);
@@ -256,7 +256,7 @@ TEST_P(EventDoubleClickTest, PlaysTheRowsChannelFromItsMomentAndCloses) {
     EXPECT_EQ(sent[0].Word(0), 3u);
     EXPECT_EQ(sent[0].Word(1), 0x07EA0C0Bu);
     EXPECT_EQ(sent[0].Word(2), 0x070F0300u);
-    EXPECT_EQ(archive->m_bySelChannel, 2);
+    EXPECT_EQ(ArchiveProbe(*archive).SelChannel(), 2);
     EXPECT_TRUE(archive->IsPlaying());
 }
 
@@ -281,7 +281,7 @@ class EventKeyTest : public EventDlgTest, public testing::WithParamInterface<Key
 TEST_P(EventKeyTest, AsksTheRecorderAndTheAnswerRefreshesTheOpenList) {
     const KeyCase& c = GetParam();
     EnterArchive();
-    Click(archive->m_btnPlay[2]);
+    Click(Item(*archive, CArchiveDlg::IDC_STOP));
     recorder.ReadAll();
     if (c.before) {
         WriteEventFile(*c.before);
@@ -290,7 +290,7 @@ TEST_P(EventKeyTest, AsksTheRecorderAndTheAnswerRefreshesTheOpenList) {
     platform::SetModalHook([&](CDialog& dialog) {
         opened = true;
         auto& dlg = static_cast<CEventDlg&>(dialog);
-        EXPECT_EQ(archive->m_pEventDlg, &dlg);
+        EXPECT_EQ(archive->EventList(), &dlg);
         EXPECT_EQ(Rows(dlg), c.shownFirst);
         const std::vector<ClientPacket> sent = recorder.ReadAll();
         ASSERT_EQ(sent.size(), 1u);
@@ -300,9 +300,9 @@ TEST_P(EventKeyTest, AsksTheRecorderAndTheAnswerRefreshesTheOpenList) {
         Pump();
         EXPECT_EQ(Rows(dlg), (std::vector<Row>{kAlarmRow, kChannel3Row}));
     });
-    Click(archive->m_btnEvent);
+    Click(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_EVENT));
     EXPECT_TRUE(opened);
-    EXPECT_EQ(archive->m_pEventDlg, nullptr);
+    EXPECT_EQ(archive->EventList(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EventKeyTest,

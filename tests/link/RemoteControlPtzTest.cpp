@@ -31,15 +31,15 @@ TEST_P(PtzTest, SendsTheRecordersPackets) {
     ClientPacket login;
     ASSERT_TRUE(recorder.Read(login));
     LinkProbe(*link).Version() = c.version;
-    view.m_byPtzCamera = 2;
-    link->SendPtz(c.type, view.m_byPtzCamera, c.index, c.pressed);
+    ViewProbe(view).PtzCamera() = 2;
+    link->SendPtz(c.type, ViewProbe(view).PtzCamera(), c.index, c.pressed);
     std::vector<Words> sent;
     for (const ClientPacket& p : recorder.ReadAll()) {
         EXPECT_EQ(p.command, COMMAND_PTZ);
         sent.push_back({p.Word(0), p.Word(1), p.Word(2), p.Word(3)});
     }
     EXPECT_EQ(sent, c.expected);
-    EXPECT_EQ(HIBYTE(LinkProbe(*link).PtzTarget()), view.m_byPtzCamera);
+    EXPECT_EQ(HIBYTE(LinkProbe(*link).PtzTarget()), ViewProbe(view).PtzCamera());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -131,8 +131,7 @@ TEST_P(ReceiveTest, SeededRandomCutsOfFourHundredPicturesDeliverAll) {
         packets[c] = Live(c, Picture(c));
     }
     const Bytes alarm = RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {3, 0x01000000});
-    view.m_bUseAlertMode = TRUE;
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) { s.bUseAlertMode = TRUE; });
     Bytes stream;
     std::vector<int> sent;
     std::mt19937 random(413);
@@ -234,7 +233,7 @@ TEST_P(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
 }
 
 TEST_P(ReceiveTest, PlaySkipShowsTheFirstPictureAndDropsTheSecond) {
-    archive->m_bArchiveActive = TRUE;
+    ArchiveProbe(*archive).ArchiveActive() = TRUE;
     archive->Playback().Play(FALSE, CPlaybackControl::kNormalSpeed);
     LinkProbe(*link).PlaySkip() = 1;
     const Bytes jpeg = Picture(2);
@@ -256,7 +255,7 @@ TEST_P(ReceiveTest, PlaySkipShowsTheFirstPictureAndDropsTheSecond) {
 TEST_P(ReceiveTest, NoWindowKeepsTheBufferTheDecoderWillOverwrite) {
     Feed(Live(2, Picture(2)));
     ASSERT_NE(view.Pictures().Bits(2), nullptr);
-    archive->m_bArchiveActive = TRUE;
+    ArchiveProbe(*archive).ArchiveActive() = TRUE;
     LinkProbe(*link).LastCommand() = SEND_PLAYBACK;
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER,
                         {(2u << 24) | (2026u << 8) | 12u, 0, 0, 1}, Picture(2)));
@@ -283,7 +282,7 @@ protected:
 TEST_F(ReceiveOnWorkersTest, APictureDecodingWhenTheModeChangesIsDropped) {
     LinkProbe(*link).LastCommand() = SEND_LIVE;
     ParseWithoutWaiting(Live(1, Picture(1)));
-    archive->m_bArchiveActive = TRUE;
+    ArchiveProbe(*archive).ArchiveActive() = TRUE;
     link->FinishDecodes();
     EXPECT_TRUE(view.drawn.empty());
     EXPECT_EQ(view.Pictures().Bits(1), nullptr);
@@ -291,7 +290,7 @@ TEST_F(ReceiveOnWorkersTest, APictureDecodingWhenTheModeChangesIsDropped) {
     LinkProbe(*link).LastCommand() = SEND_PLAYBACK;
     ParseWithoutWaiting(RecorderPacket("DVR PACKET1.2", COMMAND_R_RECORDER,
                                        {(2u << 24) | (2026u << 8) | 12u, 0, 0, 1}, Picture(3)));
-    archive->m_bArchiveActive = FALSE;
+    ArchiveProbe(*archive).ArchiveActive() = FALSE;
     link->FinishDecodes();
     EXPECT_EQ(archive->Pictures().Bits(3), nullptr);
 }
@@ -325,8 +324,7 @@ TEST_F(ReceiveOnWorkersTest, AFloodOfPicturesKeepsTheBoundInFlightAndItsOrder) {
 }
 
 TEST_P(ReceiveTest, AlarmReportsOfChannelsOneToFourAreShown) {
-    view.m_bUseAlertMode = TRUE;
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) { s.bUseAlertMode = TRUE; });
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {5, 0x01000200}));
     EXPECT_EQ(LinkProbe(*link).AlarmStatus(), 0u);
     Feed(RecorderPacket("DVR PACKET1.2", COMMAND_R_ALARM, {2, 0x010002FF}));
@@ -467,9 +465,8 @@ TEST_P(ReceiveTest, RandomAndMutatedChunksKeepTheReceiveStateSound) {
         }
         return true;
     };
-    view.m_bUseAlertMode = TRUE;
-    view.PassOnSettings();
-    archive->m_bArchiveActive = FALSE;
+    EditSettings(view, [&](MonitorSettings& s) { s.bUseAlertMode = TRUE; });
+    ArchiveProbe(*archive).ArchiveActive() = FALSE;
     for (int round = 0; round < 3000; ++round) {
         if (!link->Assembler().IsOpen()) {
             PrepareBuffers(); // a mutated login reply may have ended the session

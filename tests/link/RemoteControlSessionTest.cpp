@@ -39,8 +39,7 @@ std::vector<std::uint32_t> Commands(const std::vector<ClientPacket>& packets) {
 }
 
 TEST_F(ViewFixture, NormalLiveSessionInOrder) {
-    view.m_bUseAlertMode = TRUE;
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) { s.bUseAlertMode = TRUE; });
     ConnectLink();
     EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusEstablished);
 
@@ -86,8 +85,7 @@ TEST_F(ViewFixture, NormalLiveSessionInOrder) {
 // A recorder that answers one login many times in one write: only the first reply counts, and
 // the window's other work goes on while the link waits to request the stream.
 TEST_F(ViewFixture, BurstOfLoginRepliesIsAnsweredOnceWithoutHoldingTheWindow) {
-    view.m_bUseAlertMode = TRUE;
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) { s.bUseAlertMode = TRUE; });
     ConnectLink();
     ClientPacket login;
     ASSERT_TRUE(recorder.Read(login));
@@ -123,7 +121,7 @@ TEST_F(ViewFixture, RefusedLoginEndsTheSessionOnce) {
     Pump();
     EXPECT_EQ(view.disconnects, 1);
     EXPECT_FALSE(LinkProbe(*link).HasSocket());
-    EXPECT_EQ(view.m_byConnectState, CTavorinView::kStateWaiting);
+    EXPECT_EQ(ViewProbe(view).ConnectState(), CTavorinView::kStateWaiting);
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerWatchdog));
     EXPECT_TRUE(recorder.ClientClosed());
     loop.Advance(30000);
@@ -134,13 +132,13 @@ TEST_F(ViewFixture, OperatorsRefusedConnectGoesBackToWaitingWithoutRetry) {
     recorder.StopListening();
     // The refusal arrives later, through the socket's connect notification.
     ASSERT_TRUE(link->Connect(view.LinkSettings()));
-    view.m_byConnectState = CTavorinView::kStateConnecting;
+    ViewProbe(view).ConnectState() = CTavorinView::kStateConnecting;
     ASSERT_TRUE(loop.RunUntil([&] { return view.disconnects == 1; }));
     EXPECT_FALSE(LinkProbe(*link).HasSocket());
     loop.Advance(30000);
     EXPECT_EQ(view.disconnects, 1);
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
-    EXPECT_EQ(view.StatusText(view.m_byConnectState), "WAITING FOR CONNECTION.");
+    EXPECT_EQ(view.StatusText(ViewProbe(view).ConnectState()), "WAITING FOR CONNECTION.");
     for (const Status& s : view.statuses) {
         EXPECT_NE(s.code, CTavorinView::kStatusReconnecting);
     }
@@ -169,7 +167,7 @@ TEST_F(ViewFixture, SilentRecorderIsAskedTwiceThenReconnectedThreeTimesThenGiven
                                              {15000, CTavorinView::kStatusReconnecting, 0}}));
     EXPECT_EQ(attempts, 4); // three attempts 5 s apart, the fourth tick gives up
     EXPECT_EQ(view.disconnects, 1);
-    EXPECT_EQ(view.m_byConnectState, CTavorinView::kStateWaiting);
+    EXPECT_EQ(ViewProbe(view).ConnectState(), CTavorinView::kStateWaiting);
     EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
 }
 
@@ -181,7 +179,7 @@ TEST_F(ViewFixture, RepeatedRequestIsTheLastOne) {
 }
 
 TEST_F(ViewFixture, LoginWhileArchiveOpenAndNotPlayingStopsTheStream) {
-    archive->m_bArchiveActive = TRUE;
+    ArchiveProbe(*archive).ArchiveActive() = TRUE;
     archive->Playback().Stop();
     const std::vector<ClientPacket> after = LogIn();
     ASSERT_EQ(Commands(after), (std::vector<std::uint32_t>{COMMAND_STOP}));

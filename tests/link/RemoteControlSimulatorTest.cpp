@@ -20,8 +20,7 @@ protected:
         options.faults = faults;
         simulator = std::make_unique<DvrSimulator>(options);
         ASSERT_TRUE(simulator->Start()) << simulator->Error();
-        view.m_nHostPort = simulator->Port();
-        view.PassOnSettings();
+        EditSettings(view, [&](MonitorSettings& s) { s.nHostPort = simulator->Port(); });
     }
     void TearDown() override {
         ViewFixture::TearDown();
@@ -42,7 +41,7 @@ protected:
     }
     void ConnectAndWatch() {
         ASSERT_TRUE(link->Connect(view.LinkSettings()));
-        view.m_byConnectState = CTavorinView::kStateConnecting;
+        ViewProbe(view).ConnectState() = CTavorinView::kStateConnecting;
         WatchAllChannels();
         for (int c = 0; c < 4; ++c) {
             EXPECT_EQ(view.Pictures().Header(c).biWidth, 704);
@@ -56,7 +55,7 @@ protected:
 TEST_F(SimulatorTest, LivePicturesOfFourChannelsArriveDecodedPerChannel) {
     StartSimulator();
     ConnectAndWatch();
-    EXPECT_EQ(view.m_byConnectState, CTavorinView::kStateConnected);
+    EXPECT_EQ(ViewProbe(view).ConnectState(), CTavorinView::kStateConnected);
     // Each channel's scene is its own.
     const std::size_t size = view.Pictures().Header(0).biSizeImage;
     EXPECT_NE(std::vector<BYTE>(view.Pictures().Bits(0), view.Pictures().Bits(0) + size),
@@ -90,7 +89,7 @@ TEST_F(SimulatorTest, StalledRecorderIsAskedAgainReconnectedAndRecovers) {
     view.drawn.clear();
     loop.Advance(5000); // the first reconnection attempt
     WatchAllChannels();
-    EXPECT_EQ(view.m_byConnectState, CTavorinView::kStateConnected);
+    EXPECT_EQ(ViewProbe(view).ConnectState(), CTavorinView::kStateConnected);
     EXPECT_EQ(view.disconnects, 0);
 }
 

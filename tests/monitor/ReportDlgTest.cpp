@@ -80,7 +80,7 @@ TEST_F(ReportDlgTest, ConnectCopiesTheChosenSiteIntoTheStore) {
     for (int n = 1; n <= 12; ++n) {
         AddSite(n);
     }
-    const std::string ipBefore = view.m_szHostIP;
+    const std::string ipBefore = view.Settings().szHostIP;
     for (const bool byEnter : {false, true}) {
         EXPECT_EQ(Run([byEnter](CReportDlg& dlg) {
                       ASSERT_EQ(dlg.m_listSite.GetCount(), 12);
@@ -105,7 +105,7 @@ TEST_F(ReportDlgTest, ConnectCopiesTheChosenSiteIntoTheStore) {
         EXPECT_EQ(platform::SettingsStore().GetProfileInt(kSection, "Host Port", 0), 8012u);
         EXPECT_EQ(platform::SettingsStore().GetProfileInt(kSection, "Reconnect Count", 0), 2u);
         // The view picks the site up only when it reloads the store.
-        EXPECT_EQ(view.m_szHostIP, ipBefore);
+        EXPECT_EQ(view.Settings().szHostIP, ipBefore);
         platform::SettingsStore().WriteProfileString(kSection, "Host IPAddress", "reset");
     }
 }

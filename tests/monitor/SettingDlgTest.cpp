@@ -11,6 +11,7 @@
 #include "support/RealInput.h"
 #include "support/ScreenshotDir.h"
 #include "support/TempConfigHome.h"
+#include "support/ViewProbe.h"
 #include "support/ViewSettings.h"
 
 #include <gtest/gtest.h>
@@ -141,29 +142,29 @@ TEST_F(SettingDlgTest, OpensWithTheViewsSettings) {
 // Positions and the view's values meet in 8 bits; OK writes back what the list shows.
 TEST_F(SettingDlgTest, ListPositionsFollowTheViewsValues) {
     struct Case {
-        BYTE CTavorinView::*member;
+        BYTE MonitorSettings::*member;
         UINT nID;
         BYTE value;
         int position;
         BYTE afterOk;
     };
     const Case cases[] = {
-        {&CTavorinView::m_byRotateInterval, CSettingDlg::IDC_ROTATE, 10, 5, 10},
-        {&CTavorinView::m_byRotateInterval, CSettingDlg::IDC_ROTATE, 1, 0, 1},
-        {&CTavorinView::m_byRotateInterval, CSettingDlg::IDC_ROTATE, 6, 5, 10},
-        {&CTavorinView::m_byRotateInterval, CSettingDlg::IDC_ROTATE, 0, CB_ERR, 0},
-        {&CTavorinView::m_byReconnectCount, CSettingDlg::IDC_RECONNECT, 5, 4, 5},
-        {&CTavorinView::m_byReconnectCount, CSettingDlg::IDC_RECONNECT, 0, CB_ERR, 0},
-        {&CTavorinView::m_byRequestSpeed, CSettingDlg::IDC_SCAN_RATE, 7, 6, 7},
-        {&CTavorinView::m_byRequestSpeed, CSettingDlg::IDC_SCAN_RATE, 8, CB_ERR, 0},
-        {&CTavorinView::m_byRecordDuration, CSettingDlg::IDC_REC_DURATION, 11, 10, 11},
-        {&CTavorinView::m_byPtzType, CSettingDlg::IDC_PT_TYPE, 0, 0, 0},
-        {&CTavorinView::m_byPtzType, CSettingDlg::IDC_PT_TYPE, 1, 1, 1},
+        {&MonitorSettings::byRotateInterval, CSettingDlg::IDC_ROTATE, 10, 5, 10},
+        {&MonitorSettings::byRotateInterval, CSettingDlg::IDC_ROTATE, 1, 0, 1},
+        {&MonitorSettings::byRotateInterval, CSettingDlg::IDC_ROTATE, 6, 5, 10},
+        {&MonitorSettings::byRotateInterval, CSettingDlg::IDC_ROTATE, 0, CB_ERR, 0},
+        {&MonitorSettings::byReconnectCount, CSettingDlg::IDC_RECONNECT, 5, 4, 5},
+        {&MonitorSettings::byReconnectCount, CSettingDlg::IDC_RECONNECT, 0, CB_ERR, 0},
+        {&MonitorSettings::byRequestSpeed, CSettingDlg::IDC_SCAN_RATE, 7, 6, 7},
+        {&MonitorSettings::byRequestSpeed, CSettingDlg::IDC_SCAN_RATE, 8, CB_ERR, 0},
+        {&MonitorSettings::byRecordDuration, CSettingDlg::IDC_REC_DURATION, 11, 10, 11},
+        {&MonitorSettings::byPtzType, CSettingDlg::IDC_PT_TYPE, 0, 0, 0},
+        {&MonitorSettings::byPtzType, CSettingDlg::IDC_PT_TYPE, 1, 1, 1},
         // A PELCO-D site copied from the book: nothing selected, and OK gives 255.
-        {&CTavorinView::m_byPtzType, CSettingDlg::IDC_PT_TYPE, 4, CB_ERR, 255},
+        {&MonitorSettings::byPtzType, CSettingDlg::IDC_PT_TYPE, 4, CB_ERR, 255},
     };
     for (const Case& c : cases) {
-        view.*c.member = c.value;
+        EditSettings(view, [&](MonitorSettings& s) { s.*c.member = c.value; });
         EXPECT_EQ(Run([&c](CSettingDlg& dlg) {
                       EXPECT_EQ(static_cast<CComboBox*>(dlg.GetDlgItem(c.nID))->GetCurSel(),
                                 c.position);
@@ -171,12 +172,12 @@ TEST_F(SettingDlgTest, ListPositionsFollowTheViewsValues) {
                   }),
                   IDOK)
             << c.nID << " " << int{c.value};
-        EXPECT_EQ(view.*c.member, c.afterOk) << c.nID << " " << int{c.value};
+        EXPECT_EQ(view.Settings().*c.member, c.afterOk) << c.nID << " " << int{c.value};
     }
 }
 
 TEST_F(SettingDlgTest, OkCarriesWhatWasEnteredIntoTheView) {
-    view.m_byRotateInterval = 10;
+    EditSettings(view, [&](MonitorSettings& s) { s.byRotateInterval = 10; });
     EXPECT_EQ(Run([](CSettingDlg& dlg) {
                   Type(dlg, CSettingDlg::IDC_SITE, "Warehouse");
                   Type(dlg, CSettingDlg::IDC_USER_ID, std::string(70, 'u'));
@@ -192,24 +193,25 @@ TEST_F(SettingDlgTest, OkCarriesWhatWasEnteredIntoTheView) {
                   Press(dlg, CSettingDlg::IDC_BUTTON_OK);
               }),
               IDOK);
-    EXPECT_STREQ(view.m_szIpLabel, "Warehouse");
-    EXPECT_EQ(std::string(view.m_szUserID), std::string(63, 'u'));
-    EXPECT_STREQ(view.m_szPassword, "pw");
-    EXPECT_STREQ(view.m_szHostIP, "127.0.0.2");
-    EXPECT_STREQ(view.m_szRecordPath, "/srv/cam");
-    EXPECT_EQ(view.m_nHostPort, 9001);
-    EXPECT_EQ(view.m_byRotateInterval, 3); // "03 SEC"
-    EXPECT_EQ(view.m_byReconnectCount, 5);
-    EXPECT_EQ(view.m_byRequestSpeed, 1);
-    EXPECT_EQ(view.m_byRecordDuration, 2);
-    EXPECT_EQ(view.m_byPtzType, 1);
+    EXPECT_STREQ(view.Settings().szIpLabel, "Warehouse");
+    EXPECT_EQ(std::string(view.Settings().szUserID), std::string(63, 'u'));
+    EXPECT_STREQ(view.Settings().szPassword, "pw");
+    EXPECT_STREQ(view.Settings().szHostIP, "127.0.0.2");
+    EXPECT_STREQ(view.Settings().szRecordPath, "/srv/cam");
+    EXPECT_EQ(view.Settings().nHostPort, 9001);
+    EXPECT_EQ(view.Settings().byRotateInterval, 3); // "03 SEC"
+    EXPECT_EQ(view.Settings().byReconnectCount, 5);
+    EXPECT_EQ(view.Settings().byRequestSpeed, 1);
+    EXPECT_EQ(view.Settings().byRecordDuration, 2);
+    EXPECT_EQ(view.Settings().byPtzType, 1);
 }
 
 // CANCEL checks the fields like OK but closes without touching the view; Esc closes unchecked.
 TEST_F(SettingDlgTest, CancelAndEscLeaveTheViewAlone) {
-    std::strcpy(view.m_szIpLabel, "Lobby");
-    view.m_nHostPort = 8000;
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) {
+        std::strcpy(s.szIpLabel, "Lobby");
+        s.nHostPort = 8000;
+    });
     EXPECT_EQ(Run([](CSettingDlg& dlg) {
                   Type(dlg, CSettingDlg::IDC_SITE, "Changed");
                   Type(dlg, CSettingDlg::IDC_PORT, "9001");
@@ -223,17 +225,18 @@ TEST_F(SettingDlgTest, CancelAndEscLeaveTheViewAlone) {
                   dlg.SendMessage(WM_KEYDOWN, VK_ESCAPE);
               }),
               IDCANCEL);
-    EXPECT_STREQ(view.m_szIpLabel, "Lobby");
-    EXPECT_EQ(view.m_nHostPort, 8000);
+    EXPECT_STREQ(view.Settings().szIpLabel, "Lobby");
+    EXPECT_EQ(view.Settings().nHostPort, 8000);
     EXPECT_TRUE(prompts.empty());
 }
 
 // A port that is no unsigned number is refused once with the prompt, the port field takes the
 // focus, the dialog stays open and the view keeps its values.
 TEST_F(SettingDlgTest, BadPortIsRefusedAndTheDialogStaysOpen) {
-    std::strcpy(view.m_szIpLabel, "Lobby");
-    view.m_nHostPort = 8000;
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) {
+        std::strcpy(s.szIpLabel, "Lobby");
+        s.nHostPort = 8000;
+    });
     for (UINT nButton : {CSettingDlg::IDC_BUTTON_CANCEL, CSettingDlg::IDC_BUTTON_OK}) {
         for (const char* port : {"", "  ", "4294967296"}) {
             prompts.clear();
@@ -248,8 +251,8 @@ TEST_F(SettingDlgTest, BadPortIsRefusedAndTheDialogStaysOpen) {
                       IDCANCEL)
                 << nButton << " '" << port << "'";
             EXPECT_EQ(prompts, std::vector<std::string>{CDataExchange::kPromptPositiveInteger});
-            EXPECT_STREQ(view.m_szIpLabel, "Lobby");
-            EXPECT_EQ(view.m_nHostPort, 8000);
+            EXPECT_STREQ(view.Settings().szIpLabel, "Lobby");
+            EXPECT_EQ(view.Settings().nHostPort, 8000);
         }
     }
 }
@@ -271,8 +274,8 @@ TEST_F(SettingDlgTest, FullScreenSwitchRunsOnlyOnChange) {
         {TRUE, true, FALSE, 0, FALSE},
     };
     for (const Case& c : cases) {
-        view.m_bUseFullScreen = c.before;
-        view.m_bDisplayChanged = TRUE;
+        EditSettings(view, [&](MonitorSettings& s) { s.bUseFullScreen = c.before; });
+        ViewProbe(view).DisplayChanged() = TRUE;
         const std::int64_t start = loop.Now();
         Run([&c](CSettingDlg& dlg) {
             EXPECT_EQ(dlg.IsDlgButtonChecked(CSettingDlg::IDC_FULL_SCREEN),
@@ -282,9 +285,9 @@ TEST_F(SettingDlgTest, FullScreenSwitchRunsOnlyOnChange) {
             }
             Press(dlg, CSettingDlg::IDC_BUTTON_OK);
         });
-        EXPECT_EQ(view.m_bUseFullScreen, c.after);
+        EXPECT_EQ(view.Settings().bUseFullScreen, c.after);
         EXPECT_EQ(loop.Now() - start, c.pauseMs);
-        EXPECT_EQ(view.m_bDisplayChanged, c.displayChangedAfter);
+        EXPECT_EQ(ViewProbe(view).DisplayChanged(), c.displayChangedAfter);
     }
 }
 
@@ -298,7 +301,7 @@ TEST_F(SettingDlgTest, OkAndEnterStoreWhatTheOperatorConfirmed) {
         bool enter;
     };
     for (const Case c : {Case{"warehouse", false}, Case{"gate", true}}) {
-        view.m_bUseFullScreen = TRUE;
+        EditSettings(view, [&](MonitorSettings& s) { s.bUseFullScreen = TRUE; });
         view.LoadSaveSetting(FALSE);
         EXPECT_EQ(Run([&c](CSettingDlg& dlg) {
                       Press(dlg, CSettingDlg::IDC_FULL_SCREEN);
@@ -317,8 +320,8 @@ TEST_F(SettingDlgTest, OkAndEnterStoreWhatTheOperatorConfirmed) {
                   }),
                   IDOK);
         view.LoadSaveSetting(TRUE); // as Connect reloads
-        EXPECT_FALSE(view.m_bUseFullScreen) << c.label;
-        EXPECT_STREQ(view.m_szIpLabel, std::string(c.label).c_str()) << c.label;
+        EXPECT_FALSE(view.Settings().bUseFullScreen) << c.label;
+        EXPECT_STREQ(view.Settings().szIpLabel, std::string(c.label).c_str()) << c.label;
     }
 }
 
@@ -363,8 +366,10 @@ TEST_F(SettingDlgTest, FrameHasACaptionAndNothingElse) {
 }
 
 TEST_F(SettingDlgTest, SaveAndDeleteEditTheSiteBook) {
-    std::strcpy(view.m_szIpLabel, "Lobby");
-    view.m_byPtzType = 4;
+    EditSettings(view, [&](MonitorSettings& s) {
+        std::strcpy(s.szIpLabel, "Lobby");
+        s.byPtzType = 4;
+    });
     Run([](CSettingDlg& dlg) {
         Type(dlg, CSettingDlg::IDC_SITE, "Gate");
         dlg.m_ctrlIpAddress.SetWindowText("127.0.0.9");
@@ -396,16 +401,15 @@ TEST_F(SettingDlgTest, SaveAndDeleteEditTheSiteBook) {
     EXPECT_EQ(CSiteBook::GetSiteValue("1", CSiteBook::kKeyPtzType, ""), "-1");
     EXPECT_EQ(CSiteBook::GetSiteValue("2", CSiteBook::kKeyPtzType, ""), "4");
     EXPECT_EQ(CSiteBook::GetSiteValue("1", CSiteBook::kKeyRotateInterval, ""),
-              std::to_string(view.m_byRotateInterval - 1));
+              std::to_string(view.Settings().byRotateInterval - 1));
     EXPECT_EQ(CSiteBook::GetSiteValue("3", CSiteBook::kKeyKey, ""), "0");
-    EXPECT_STREQ(view.m_szIpLabel, "Lobby");
-    EXPECT_EQ(view.m_byPtzType, 4);
+    EXPECT_STREQ(view.Settings().szIpLabel, "Lobby");
+    EXPECT_EQ(view.Settings().byPtzType, 4);
 }
 
 // A chosen folder fills the path; a cancelled picker and a path the view cannot hold leave it.
 TEST_F(SettingDlgTest, BrowseFillsThePathUnlessNothingFits) {
-    std::strcpy(view.m_szRecordPath, "/srv/old");
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) { std::strcpy(s.szRecordPath, "/srv/old"); });
     struct Case {
         std::string picked;
         const char* shown;

@@ -86,9 +86,10 @@ TEST_F(ViewConnectTest, RefusedLoginIsToldOnceWhenTheOperatorConnected) {
 
 TEST_F(ViewConnectTest, ChosenSiteTheStoreCannotKeepIsStillTheOneConnectedTo) {
     // The store names another recorder; nothing listens there.
-    std::strcpy(view.m_szUserID, "recorderA");
-    view.m_nHostPort = 1;
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) {
+        std::strcpy(s.szUserID, "recorderA");
+        s.nHostPort = 1;
+    });
     view.LoadSaveSetting(FALSE);
     const std::string storeBefore =
         platform::SettingsStore().GetProfileString("Setting", "Host Port", "");
@@ -102,8 +103,8 @@ TEST_F(ViewConnectTest, ChosenSiteTheStoreCannotKeepIsStillTheOneConnectedTo) {
     ASSERT_TRUE(recorder.Read(login));
     EXPECT_EQ(login.Text(kLoginUserOffset, kLoginUserWidth), "recorderB");
     EXPECT_EQ(boxes, (std::vector<std::string>{CTavorinView::kSettingsNotSavedText}));
-    EXPECT_EQ(view.m_byReconnectCount, 3);
-    EXPECT_STREQ(view.m_szIpLabel, "Recorder B");
+    EXPECT_EQ(view.Settings().byReconnectCount, 3);
+    EXPECT_STREQ(view.Settings().szIpLabel, "Recorder B");
     platform::ProfileFile::SetCommitHook(nullptr);
     EXPECT_EQ(platform::SettingsStore().GetProfileString("Setting", "Host Port", ""), storeBefore);
 }

@@ -61,9 +61,9 @@ public:
 TEST_P(PtzEndTest, HeldPtzKeyEndsWithExactlyOneStop) {
     const EndCase& c = GetParam();
     LogIn();
-    view.m_byPtzType = kPelcoD;
+    EditSettings(view, [&](MonitorSettings& s) { s.byPtzType = kPelcoD; });
     const ClientPacket stop = StopOf(c.index);
-    CStaticButton& key = view.m_btnPtz[c.index];
+    CStaticButton& key = Item(view, CTavorinView::IDC_PTZ_FIRST + c.index);
     testinput::Press(key, Centre(key));
     c.end(*this);
     loop.ProcessPending();
@@ -80,40 +80,40 @@ TEST_P(PtzEndTest, HeldPtzKeyEndsWithExactlyOneStop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, PtzEndTest,
-    testing::Values(EndCase{"ReleasedOverTheVideo", kPanLeft,
-                            [](ViewInputTest& test) {
-                                testinput::Release(static_cast<PtzEndTest&>(test).View(),
-                                                   CPoint(300, 200));
-                            }},
-                    EndCase{"ZoomReleasedOverAnotherKey", kZoomIn,
-                            [](ViewInputTest& test) {
-                                RecordingView& v = static_cast<PtzEndTest&>(test).View();
-                                testinput::Move(v, test.Over(v.m_btnSplit[0]));
-                                testinput::Release(v, test.Over(v.m_btnSplit[0]));
-                            }},
-                    EndCase{"WindowDeactivated", kPanLeft,
-                            [](ViewInputTest& test) {
-                                testinput::Deactivate(static_cast<PtzEndTest&>(test).View());
-                            }},
-                    EndCase{"WindowHidden", kZoomIn,
-                            [](ViewInputTest& test) {
-                                static_cast<PtzEndTest&>(test).Frame().ShowWindow(SW_HIDE);
-                            }},
-                    EndCase{"Disconnect", kPanLeft,
-                            [](ViewInputTest& test) {
-                                static_cast<PtzEndTest&>(test).View().SendMessage(
-                                    WM_COMMAND, CTavorinView::IDC_DISCONNECT);
-                            }},
-                    EndCase{"Exit", kZoomIn,
-                            [](ViewInputTest& test) {
-                                static_cast<PtzEndTest&>(test).View().SendMessage(
-                                    WM_COMMAND, CTavorinView::IDC_EXIT);
-                            }}),
+    testing::Values(
+        EndCase{"ReleasedOverTheVideo", kPanLeft,
+                [](ViewInputTest& test) {
+                    testinput::Release(static_cast<PtzEndTest&>(test).View(), CPoint(300, 200));
+                }},
+        EndCase{"ZoomReleasedOverAnotherKey", kZoomIn,
+                [](ViewInputTest& test) {
+                    RecordingView& v = static_cast<PtzEndTest&>(test).View();
+                    testinput::Move(v, test.Over(Item(v, CTavorinView::IDC_SPLIT_SINGLE)));
+                    testinput::Release(v, test.Over(Item(v, CTavorinView::IDC_SPLIT_SINGLE)));
+                }},
+        EndCase{"WindowDeactivated", kPanLeft,
+                [](ViewInputTest& test) {
+                    testinput::Deactivate(static_cast<PtzEndTest&>(test).View());
+                }},
+        EndCase{"WindowHidden", kZoomIn,
+                [](ViewInputTest& test) {
+                    static_cast<PtzEndTest&>(test).Frame().ShowWindow(SW_HIDE);
+                }},
+        EndCase{"Disconnect", kPanLeft,
+                [](ViewInputTest& test) {
+                    static_cast<PtzEndTest&>(test).View().SendMessage(WM_COMMAND,
+                                                                      CTavorinView::IDC_DISCONNECT);
+                }},
+        EndCase{"Exit", kZoomIn,
+                [](ViewInputTest& test) {
+                    static_cast<PtzEndTest&>(test).View().SendMessage(WM_COMMAND,
+                                                                      CTavorinView::IDC_EXIT);
+                }}),
     [](const testing::TestParamInfo<EndCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ViewInputTest, HeldArrowKeySteersUntilItComesUp) {
     LogIn();
-    view.m_byPtzType = kPelcoD;
+    EditSettings(view, [&](MonitorSettings& s) { s.byPtzType = kPelcoD; });
     const ClientPacket stop = StopOf(kPanLeft);
     view.OnPtzButton(kPanLeft, TRUE);
     const ClientPacket start = recorder.ReadAll().at(0);
@@ -121,7 +121,8 @@ TEST_F(ViewInputTest, HeldArrowKeySteersUntilItComesUp) {
     recorder.ReadAll();
 
     testinput::KeyDown(view, VK_LEFT);
-    EXPECT_TRUE(view.m_btnPtz[kPanLeft].GetCheck()); // the pad's key shows pressed
+    EXPECT_TRUE(Item(view, CTavorinView::IDC_PTZ_FIRST + kPanLeft)
+                    .GetCheck()); // the pad's key shows pressed
     for (int repeat = 0; repeat < 3; ++repeat) {
         testinput::KeyUp(view, VK_LEFT, true);
         testinput::KeyDown(view, VK_LEFT, true);
@@ -131,16 +132,17 @@ TEST_F(ViewInputTest, HeldArrowKeySteersUntilItComesUp) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].bytes, start.bytes);
     EXPECT_EQ(sent[1].bytes, stop.bytes);
-    EXPECT_FALSE(view.m_btnPtz[kPanLeft].GetCheck());
+    EXPECT_FALSE(Item(view, CTavorinView::IDC_PTZ_FIRST + kPanLeft).GetCheck());
 }
 
 TEST_F(ViewInputTest, KeysDriveTheLayoutCamerasRotationAndFullScreen) {
     LogIn();
-    for (BOOL& seen : view.m_bChannelSeen) {
+    for (BOOL& seen : ViewProbe(view).ChannelSeen()) {
         seen = TRUE;
     }
     // Keys reach the view even while a key of the skin holds the focus.
-    testinput::Click(view.m_btnSplit[1], Centre(view.m_btnSplit[1]));
+    testinput::Click(Item(view, CTavorinView::IDC_SPLIT_QUAD),
+                     Centre(Item(view, CTavorinView::IDC_SPLIT_QUAD)));
     struct Case {
         UINT key;
         WORD split;
@@ -164,17 +166,17 @@ TEST_F(ViewInputTest, KeysDriveTheLayoutCamerasRotationAndFullScreen) {
     for (const Case& c : cases) {
         testinput::Key(view, c.key);
         SCOPED_TRACE(testing::Message() << "key " << c.key);
-        EXPECT_EQ(view.m_wSplitMode, c.split);
-        EXPECT_EQ(view.m_wSelChannel, c.sel);
-        EXPECT_EQ(HIBYTE(view.m_wRotate) != 0, c.rotating);
-        EXPECT_EQ(view.m_bUseFullScreen, c.fullScreen);
+        EXPECT_EQ(ViewProbe(view).SplitMode(), c.split);
+        EXPECT_EQ(ViewProbe(view).SelChannel(), c.sel);
+        EXPECT_EQ(HIBYTE(ViewProbe(view).Rotate()) != 0, c.rotating);
+        EXPECT_EQ(view.Settings().bUseFullScreen, c.fullScreen);
     }
     // A camera the recorder does not have is refused, as its key is.
-    view.m_byChannelCount = 2;
+    ViewProbe(view).ChannelCount() = 2;
     testinput::Key(view, '4');
-    EXPECT_EQ(view.m_wSelChannel, 3);
+    EXPECT_EQ(ViewProbe(view).SelChannel(), 3);
     testinput::Key(view, '2');
-    EXPECT_EQ(view.m_wSelChannel, 1);
+    EXPECT_EQ(ViewProbe(view).SelChannel(), 1);
 }
 
 TEST_F(ViewInputTest, EveryKeyOfTheSkinNamesWhatItDoes) {
@@ -183,28 +185,28 @@ TEST_F(ViewInputTest, EveryKeyOfTheSkinNamesWhatItDoes) {
         const char* tip;
     };
     const Case cases[] = {
-        {&view.m_btnExit, "Exit"},
-        {&view.m_btnSetting, "Setting"},
-        {&view.m_btnArchive, "Archive"},
-        {&view.m_btnSplit[0], "Single view"},
-        {&view.m_btnSplit[1], "Quad view"},
-        {&view.m_btnConnect[0], "Connect"},
-        {&view.m_btnConnect[1], "Disconnect"},
-        {&view.m_btnChannel[0], "Camera 1"},
-        {&view.m_btnChannel[1], "Camera 2"},
-        {&view.m_btnChannel[2], "Camera 3"},
-        {&view.m_btnChannel[3], "Camera 4"},
-        {&view.m_btnRotate, "Circular monitoring"},
-        {&view.m_btnPtz[0], "Tilt up"},
-        {&view.m_btnPtz[2], "Pan left"},
-        {&view.m_btnPtz[4], "Tilt down"},
-        {&view.m_btnPtz[6], "Pan right"},
-        {&view.m_btnPtz[8], "Zoom in"},
-        {&view.m_btnPtz[9], "Zoom out"},
-        {&view.m_btnPtz[10], "Focus near"},
-        {&view.m_btnPtz[11], "Focus far"},
-        {&view.m_btnCamUp, "Next camera address"},
-        {&view.m_btnCamDown, "Previous camera address"},
+        {&Item<CBitmapButton>(view, CTavorinView::IDC_EXIT), "Exit"},
+        {&Item<CBitmapButton>(view, CTavorinView::IDC_SETTING), "Setting"},
+        {&Item<CBitmapButton>(view, CTavorinView::IDC_ARCHIVE), "Archive"},
+        {&Item(view, CTavorinView::IDC_SPLIT_SINGLE), "Single view"},
+        {&Item(view, CTavorinView::IDC_SPLIT_QUAD), "Quad view"},
+        {&Item(view, CTavorinView::IDC_CONNECT), "Connect"},
+        {&Item(view, CTavorinView::IDC_DISCONNECT), "Disconnect"},
+        {&Item(view, CTavorinView::IDC_CHANNEL_FIRST), "Camera 1"},
+        {&Item(view, CTavorinView::IDC_CHANNEL_FIRST + 1), "Camera 2"},
+        {&Item(view, CTavorinView::IDC_CHANNEL_FIRST + 2), "Camera 3"},
+        {&Item(view, CTavorinView::IDC_CHANNEL_FIRST + 3), "Camera 4"},
+        {&Item(view, CTavorinView::IDC_ROTATE), "Circular monitoring"},
+        {&Item(view, CTavorinView::IDC_PTZ_FIRST), "Tilt up"},
+        {&Item(view, CTavorinView::IDC_PTZ_FIRST + 2), "Pan left"},
+        {&Item(view, CTavorinView::IDC_PTZ_FIRST + 4), "Tilt down"},
+        {&Item(view, CTavorinView::IDC_PTZ_FIRST + 6), "Pan right"},
+        {&Item(view, CTavorinView::IDC_PTZ_FIRST + 8), "Zoom in"},
+        {&Item(view, CTavorinView::IDC_PTZ_FIRST + 9), "Zoom out"},
+        {&Item(view, CTavorinView::IDC_PTZ_FIRST + 10), "Focus near"},
+        {&Item(view, CTavorinView::IDC_PTZ_FIRST + 11), "Focus far"},
+        {&Item(view, CTavorinView::IDC_CAM_UP), "Next camera address"},
+        {&Item(view, CTavorinView::IDC_CAM_DOWN), "Previous camera address"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(testinput::ToolTipAt(view, Over(*c.key)), c.tip);

@@ -1,4 +1,5 @@
 #include "monitor/TavorinView.h"
+#include "support/ViewProbe.h"
 
 #include "platform/SettingsStore.h"
 #include "platform/UserPaths.h"
@@ -56,17 +57,18 @@ TEST_F(TavorinViewSettingsTest, LoadNarrowsIntegersAndCutsTexts) {
         lines += name + "=" + value + "\n";
     }
     PrepareStore(lines);
-    std::memset(m_view.m_szHostIP, 'x', sizeof(m_view.m_szHostIP));
+    EditSettings(m_view,
+                 [&](MonitorSettings& s) { std::memset(s.szHostIP, 'x', sizeof(s.szHostIP)); });
     m_view.LoadSaveSetting(TRUE);
-    EXPECT_EQ(m_view.m_byRotateInterval, 44);
-    EXPECT_EQ(m_view.m_byPtzType, 255);
-    EXPECT_EQ(m_view.m_nHostPort, -1);
-    EXPECT_EQ(m_view.m_bUseFullScreen, 2);
-    EXPECT_EQ(m_view.m_szHostIP, std::string(31, '1'));
-    EXPECT_EQ(m_view.m_szUserID, std::string(63, 'u'));
-    EXPECT_EQ(m_view.m_szPassword, std::string(31, 'p'));
-    EXPECT_EQ(m_view.m_szRecordPath, std::string(259, 'r'));
-    EXPECT_EQ(m_view.m_szIpLabel, std::string(63, 'l'));
+    EXPECT_EQ(m_view.Settings().byRotateInterval, 44);
+    EXPECT_EQ(m_view.Settings().byPtzType, 255);
+    EXPECT_EQ(m_view.Settings().nHostPort, -1);
+    EXPECT_EQ(m_view.Settings().bUseFullScreen, 2);
+    EXPECT_EQ(m_view.Settings().szHostIP, std::string(31, '1'));
+    EXPECT_EQ(m_view.Settings().szUserID, std::string(63, 'u'));
+    EXPECT_EQ(m_view.Settings().szPassword, std::string(31, 'p'));
+    EXPECT_EQ(m_view.Settings().szRecordPath, std::string(259, 'r'));
+    EXPECT_EQ(m_view.Settings().szIpLabel, std::string(63, 'l'));
 }
 
 TEST_F(TavorinViewSettingsTest, SaveWritesEveryValueInOrderAndLoadsBack) {
@@ -97,7 +99,8 @@ TEST_F(TavorinViewSettingsTest, SaveWritesEveryValueInOrderAndLoadsBack) {
 
 TEST_F(TavorinViewSettingsTest, SaveReadsNoFurtherThanAMember) {
     m_view.LoadSaveSetting(TRUE);
-    std::memset(m_view.m_szHostIP, '9', sizeof(m_view.m_szHostIP));
+    EditSettings(m_view,
+                 [&](MonitorSettings& s) { std::memset(s.szHostIP, '9', sizeof(s.szHostIP)); });
     m_view.LoadSaveSetting(FALSE);
     EXPECT_EQ(platform::SettingsStore().GetProfileString(kSection, "Host IPAddress"),
               std::string(32, '9'));
@@ -114,7 +117,7 @@ TEST_F(TavorinViewSettingsTest, CopySiteConvertsPositionsAndKeepsMembers) {
     m_view.LoadSaveSetting(TRUE);
     m_view.CopySiteToSetting(3);
     // Only the store changes; the members wait for the next load.
-    EXPECT_STREQ(m_view.m_szHostIP, "192.168.1.150");
+    EXPECT_STREQ(m_view.Settings().szHostIP, "192.168.1.150");
     EXPECT_EQ(TempConfigHome::ReadFile(StorePath()), "[Setting]\n"
                                                      "User ISeed=op\n"
                                                      "User PSeed=pw\n"
@@ -128,31 +131,31 @@ TEST_F(TavorinViewSettingsTest, CopySiteConvertsPositionsAndKeepsMembers) {
                                                      "Ptz Type=4\n"
                                                      "Record Duration=2\n");
     m_view.LoadSaveSetting(TRUE);
-    EXPECT_STREQ(m_view.m_szHostIP, "127.0.0.3");
-    EXPECT_EQ(m_view.m_nHostPort, 8001);
-    EXPECT_EQ(m_view.m_byRotateInterval, 6);
-    EXPECT_EQ(m_view.m_byRecordDuration, 2);
+    EXPECT_STREQ(m_view.Settings().szHostIP, "127.0.0.3");
+    EXPECT_EQ(m_view.Settings().nHostPort, 8001);
+    EXPECT_EQ(m_view.Settings().byRotateInterval, 6);
+    EXPECT_EQ(m_view.Settings().byRecordDuration, 2);
 
     m_view.CopySiteToSetting(12);
     m_view.LoadSaveSetting(TRUE);
-    EXPECT_STREQ(m_view.m_szIpLabel, "twelve");
+    EXPECT_STREQ(m_view.Settings().szIpLabel, "twelve");
 }
 
 TEST_F(TavorinViewSettingsTest, CopyOfAMissingSiteStoresTheBookDefaults) {
     PrepareStore("Host IPAddress=127.0.0.1\nRotate Interval=10\n");
     m_view.CopySiteToSetting(5);
     m_view.LoadSaveSetting(TRUE);
-    EXPECT_STREQ(m_view.m_szUserID, "NADA");
-    EXPECT_STREQ(m_view.m_szPassword, "NADA");
-    EXPECT_STREQ(m_view.m_szHostIP, "0,0,0,0");
-    EXPECT_EQ(m_view.m_nHostPort, 0);
-    EXPECT_STREQ(m_view.m_szRecordPath, "0");
-    EXPECT_EQ(m_view.m_byReconnectCount, 1);
-    EXPECT_STREQ(m_view.m_szIpLabel, "0");
-    EXPECT_EQ(m_view.m_byRequestSpeed, 1);
-    EXPECT_EQ(m_view.m_byRotateInterval, 1);
-    EXPECT_EQ(m_view.m_byPtzType, 0);
-    EXPECT_EQ(m_view.m_byRecordDuration, 2);
+    EXPECT_STREQ(m_view.Settings().szUserID, "NADA");
+    EXPECT_STREQ(m_view.Settings().szPassword, "NADA");
+    EXPECT_STREQ(m_view.Settings().szHostIP, "0,0,0,0");
+    EXPECT_EQ(m_view.Settings().nHostPort, 0);
+    EXPECT_STREQ(m_view.Settings().szRecordPath, "0");
+    EXPECT_EQ(m_view.Settings().byReconnectCount, 1);
+    EXPECT_STREQ(m_view.Settings().szIpLabel, "0");
+    EXPECT_EQ(m_view.Settings().byRequestSpeed, 1);
+    EXPECT_EQ(m_view.Settings().byRotateInterval, 1);
+    EXPECT_EQ(m_view.Settings().byPtzType, 0);
+    EXPECT_EQ(m_view.Settings().byRecordDuration, 2);
 }
 
 } // namespace

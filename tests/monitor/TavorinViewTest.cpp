@@ -59,12 +59,12 @@ TEST_F(ViewTest, QuadPanesHaveTwoPixelGapsAndOnePixelFrames) {
     const CRect expected[4] = {
         {36, 22, 334, 247}, {336, 22, 634, 247}, {36, 249, 334, 474}, {336, 249, 634, 474}};
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(view.m_crDrawRect[c], expected[c]);
+        EXPECT_EQ(ViewProbe(view).DrawRect()[c], expected[c]);
         EXPECT_EQ(expected[c].Width(), 298);
         EXPECT_EQ(expected[c].Height(), 225);
     }
     for (int c = 4; c < 16; ++c) {
-        EXPECT_TRUE(view.m_crDrawRect[c].IsRectEmpty());
+        EXPECT_TRUE(ViewProbe(view).DrawRect()[c].IsRectEmpty());
     }
     view.UpdateWindow();
     // Frames lie one pixel outside each pane; the two frames between panes share the gap.
@@ -80,7 +80,7 @@ TEST_F(ViewTest, QuadPanesHaveTwoPixelGapsAndOnePixelFrames) {
 TEST_F(ViewTest, FieldPictureIsCroppedAndStretchedIntoItsPane) {
     const SolidPicture pic(320, 240);
     Show(0, pic, 1); // even field: source from (9,8), 311 x 231
-    const CRect pane = view.m_crDrawRect[0];
+    const CRect pane = ViewProbe(view).DrawRect()[0];
     // The top pane row covers source rows 8 and 9 in the ratio 225 : 6 (231 rows into 225):
     // 77 x 0.974 + 99 x 0.026 = 78.
     EXPECT_EQ(GetGValue(At(pane.left, pane.top)), 78);
@@ -93,7 +93,8 @@ TEST_F(ViewTest, FieldPictureIsCroppedAndStretchedIntoItsPane) {
     EXPECT_EQ(At(edge + 1, pane.top + 10), RGB(0, 0, 255));
 
     Show(1, pic, 0); // odd field: one line lower, rows 9 and 10 (99 and 0) give 96
-    EXPECT_EQ(GetGValue(At(view.m_crDrawRect[1].left, view.m_crDrawRect[1].top)), 96);
+    EXPECT_EQ(GetGValue(At(ViewProbe(view).DrawRect()[1].left, ViewProbe(view).DrawRect()[1].top)),
+              96);
 }
 
 // The mean of the source area behind pane pixel (px, py), computed the slow way: the crop
@@ -132,7 +133,7 @@ TEST_F(ViewTest, RecorderClockStaysReadableInAQuadPane) {
     CJpegFrame picture;
     ASSERT_EQ(picture.Decode(jpeg.data(), static_cast<int>(jpeg.size()), FALSE), 0);
     ASSERT_EQ(picture.m_bEvenField, 1);
-    const CRect pane = view.m_crDrawRect[0];
+    const CRect pane = ViewProbe(view).DrawRect()[0];
     const CSize paneSize(pane.Width(), pane.Height());
     CJpegFrame planes;
     ASSERT_EQ(planes.DecodeForPane(jpeg.data(), static_cast<int>(jpeg.size()), FALSE, paneSize), 0);
@@ -164,20 +165,20 @@ TEST_F(ViewTest, RecorderClockStaysReadableInAQuadPane) {
 }
 
 TEST_F(ViewTest, SingleLayoutForChannelTwoAndHiddenChannelsStoredNotDrawn) {
-    view.m_wSelChannel = 2;
+    ViewProbe(view).SelChannel() = 2;
     view.SetSplitMode(CTavorinView::kSplitSingle);
     for (int c = 0; c < 16; ++c) {
         if (c == 2) {
-            EXPECT_EQ(view.m_crDrawRect[c], CRect(36, 22, 634, 475));
+            EXPECT_EQ(ViewProbe(view).DrawRect()[c], CRect(36, 22, 634, 475));
         } else {
-            EXPECT_TRUE(view.m_crDrawRect[c].IsRectEmpty()) << c;
+            EXPECT_TRUE(ViewProbe(view).DrawRect()[c].IsRectEmpty()) << c;
         }
     }
     view.UpdateWindow();
     const SolidPicture pic(352, 288);
     const COLORREF before = At(100, 100);
     Show(3, pic, 1);
-    EXPECT_TRUE(view.m_bChannelSeen[3]);
+    EXPECT_TRUE(ViewProbe(view).ChannelSeen()[3]);
     EXPECT_EQ(At(100, 100), before);
     EXPECT_EQ(At(0, 0), view.GetStorePixel(0, 0));
     Show(2, pic, 1);
@@ -197,11 +198,11 @@ TEST_F(ViewTest, StatusTextsAndPtzNumberAreDrawnInTheirFields) {
     EXPECT_EQ(view.StatusText(CTavorinView::kStatusAlarm), "[CH 2] [Alarm:1 Loss:0 Motion:0]");
 
     const CRect ptz{728, 412, 747, 422};
-    view.m_byPtzCamera = 0;
-    view.m_byPtzType = 0;
+    ViewProbe(view).PtzCamera() = 0;
+    EditSettings(view, [&](MonitorSettings& s) { s.byPtzType = 0; });
     view.DrawPtzCamera();
     const int one = Ink(ptz);
-    view.m_byPtzType = 1;
+    EditSettings(view, [&](MonitorSettings& s) { s.byPtzType = 1; });
     view.DrawPtzCamera();
     const int zero = Ink(ptz);
     EXPECT_GT(one, 0);
@@ -234,7 +235,7 @@ TEST_P(ClockTest, TimeReadsAsTwelveHourText) {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     dc.SelectObject(&scratch);
-    dc.SelectObject(&view.m_fontSmall);
+    dc.SelectObject(&ViewProbe(view).SmallFont());
     dc.SetBkColor(kBlack);
     dc.SetTextColor(kWhite);
     const CRect timeRect{690, 170, 780, 191};
@@ -257,63 +258,64 @@ INSTANTIATE_TEST_SUITE_P(Times, ClockTest,
 
 TEST_F(ViewTest, SplitButtonsChooseTheLayout) {
     view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_QUAD);
-    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitQuad);
-    EXPECT_TRUE(view.m_btnSplit[1].GetCheck());
-    view.m_wSelChannel = 3;
+    EXPECT_EQ(ViewProbe(view).SplitMode(), CTavorinView::kSplitQuad);
+    EXPECT_TRUE(Item(view, CTavorinView::IDC_SPLIT_QUAD).GetCheck());
+    ViewProbe(view).SelChannel() = 3;
     view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_SINGLE);
-    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitSingle);
-    EXPECT_EQ(view.m_wSelChannel, 0); // single always starts with channel 0
-    EXPECT_FALSE(view.m_crDrawRect[0].IsRectEmpty());
+    EXPECT_EQ(ViewProbe(view).SplitMode(), CTavorinView::kSplitSingle);
+    EXPECT_EQ(ViewProbe(view).SelChannel(), 0); // single always starts with channel 0
+    EXPECT_FALSE(ViewProbe(view).DrawRect()[0].IsRectEmpty());
     view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_QUAD);
-    EXPECT_EQ(view.m_wSelChannel, CTavorinView::kSelAllChannels);
+    EXPECT_EQ(ViewProbe(view).SelChannel(), CTavorinView::kSelAllChannels);
 }
 
 TEST_F(ViewTest, CircularMonitoringVisitsTheChannelsThatDeliveredPictures) {
-    view.m_byRotateInterval = 3;
+    EditSettings(view, [&](MonitorSettings& s) { s.byRotateInterval = 3; });
     view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_SINGLE);
     // Refused while not connected.
     view.SendMessage(WM_COMMAND, CTavorinView::IDC_ROTATE);
-    EXPECT_EQ(view.m_wRotate, 0);
-    EXPECT_FALSE(view.m_btnRotate.GetCheck());
+    EXPECT_EQ(ViewProbe(view).Rotate(), 0);
+    EXPECT_FALSE(Item(view, CTavorinView::IDC_ROTATE).GetCheck());
 
-    view.m_byConnectState = CTavorinView::kStateConnected;
-    view.m_bChannelSeen[0] = view.m_bChannelSeen[1] = view.m_bChannelSeen[3] = TRUE;
+    ViewProbe(view).ConnectState() = CTavorinView::kStateConnected;
+    ViewProbe(view).ChannelSeen()[0] = ViewProbe(view).ChannelSeen()[1] =
+        ViewProbe(view).ChannelSeen()[3] = TRUE;
     loop.KillTimer(&view, CTavorinView::kTimerClock);
     view.SetTimer(CTavorinView::kTimerClock, CTavorinView::kClockPeriod);
     view.SendMessage(WM_COMMAND, CTavorinView::IDC_ROTATE);
-    EXPECT_EQ(LOBYTE(view.m_wSelChannel), 1); // one step at once
+    EXPECT_EQ(LOBYTE(ViewProbe(view).SelChannel()), 1); // one step at once
     std::vector<int> shown;
     for (int tick = 1; tick <= 8; ++tick) {
         loop.Advance(1000);
-        shown.push_back(LOBYTE(view.m_wSelChannel));
+        shown.push_back(LOBYTE(ViewProbe(view).SelChannel()));
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 1, 1, 3, 3, 3, 3, 0}));
     // Leaving the single layout stops it.
     view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_QUAD);
-    EXPECT_EQ(view.m_wRotate, 0);
+    EXPECT_EQ(ViewProbe(view).Rotate(), 0);
 }
 
 TEST_F(ViewTest, DoubleClicksEnlargeAndReturnOnlyWhenConnected) {
     const LPARAM inPane1 = MAKELPARAM(400, 100);
     view.SendMessage(WM_LBUTTONDBLCLK, 0, inPane1);
-    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitQuad);
-    view.m_byConnectState = CTavorinView::kStateConnected;
+    EXPECT_EQ(ViewProbe(view).SplitMode(), CTavorinView::kSplitQuad);
+    ViewProbe(view).ConnectState() = CTavorinView::kStateConnected;
     view.SendMessage(WM_LBUTTONDBLCLK, 0, inPane1); // channel 1 never delivered a picture
-    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitQuad);
-    view.m_bChannelSeen[1] = TRUE;
+    EXPECT_EQ(ViewProbe(view).SplitMode(), CTavorinView::kSplitQuad);
+    ViewProbe(view).ChannelSeen()[1] = TRUE;
     view.SendMessage(WM_LBUTTONDBLCLK, 0, inPane1);
-    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitSingle);
-    EXPECT_EQ(view.m_wSelChannel, 1);
+    EXPECT_EQ(ViewProbe(view).SplitMode(), CTavorinView::kSplitSingle);
+    EXPECT_EQ(ViewProbe(view).SelChannel(), 1);
     view.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(300, 300));
-    EXPECT_EQ(view.m_wSplitMode, CTavorinView::kSplitQuad);
+    EXPECT_EQ(ViewProbe(view).SplitMode(), CTavorinView::kSplitQuad);
     // Back in quad, every channel is asked for, as the quad key asks.
-    EXPECT_EQ(view.m_wSelChannel, CTavorinView::kSelAllChannels);
+    EXPECT_EQ(ViewProbe(view).SelChannel(), CTavorinView::kSelAllChannels);
 }
 
 TEST_F(ViewTest, PtzPadSendsPressAndReleaseAndTheHoverReleasesArrows) {
     LogIn();
-    view.m_byPtzType = 1;
-    CStaticButton& up = view.m_btnPtz[0];
+    EditSettings(view, [&](MonitorSettings& s) { s.byPtzType = 1; });
+    CStaticButton& up = Item(view, CTavorinView::IDC_PTZ_FIRST);
     up.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     loop.ProcessPending();
     up.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
@@ -323,10 +325,11 @@ TEST_F(ViewTest, PtzPadSendsPressAndReleaseAndTheHoverReleasesArrows) {
     EXPECT_EQ(sent[0].Word(1), 0u); // tilt up
     EXPECT_EQ(sent[1].Word(1), 2u); // stop
 
-    CStaticButton& left = view.m_btnPtz[2];
+    CStaticButton& left = Item(view, CTavorinView::IDC_PTZ_FIRST + 2);
     left.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     loop.ProcessPending();
-    view.m_btnSplit[0].SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3)); // slides onto another button
+    Item(view, CTavorinView::IDC_SPLIT_SINGLE)
+        .SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3)); // slides onto another button
     loop.ProcessPending();
     sent = recorder.ReadAll();
     ASSERT_EQ(sent.size(), 2u);
@@ -345,11 +348,11 @@ class CameraTest : public ViewTest, public testing::WithParamInterface<CameraCas
 
 TEST_P(CameraTest, AddressWrapsPerPtzType) {
     const CameraCase& c = GetParam();
-    view.m_byConnectState = CTavorinView::kStateConnected;
-    view.m_byPtzType = c.type;
-    view.m_byPtzCamera = c.start;
+    ViewProbe(view).ConnectState() = CTavorinView::kStateConnected;
+    EditSettings(view, [&](MonitorSettings& s) { s.byPtzType = c.type; });
+    ViewProbe(view).PtzCamera() = c.start;
     view.OnPtzButton(c.index, TRUE);
-    EXPECT_EQ(view.m_byPtzCamera, c.expected);
+    EXPECT_EQ(ViewProbe(view).PtzCamera(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wrap, CameraTest,
@@ -358,27 +361,27 @@ INSTANTIATE_TEST_SUITE_P(Wrap, CameraTest,
                                          CameraCase{1, 7, 13, 8}));
 
 TEST_F(ViewTest, PtzPadIsInactiveWhileRotating) {
-    view.m_byConnectState = CTavorinView::kStateConnected;
-    view.m_wRotate = 0x0103;
+    ViewProbe(view).ConnectState() = CTavorinView::kStateConnected;
+    ViewProbe(view).Rotate() = 0x0103;
     view.OnPtzButton(13, TRUE);
-    EXPECT_EQ(view.m_byPtzCamera, 0);
+    EXPECT_EQ(ViewProbe(view).PtzCamera(), 0);
 }
 
 TEST_F(ViewTest, ReturningFromTheArchiveWorksOnceTheConnectionDropped) {
     frame.ShowWindow(SW_SHOW);
     LogIn();
     view.ShowArchive(TRUE);
-    EXPECT_TRUE(archive->m_bArchiveActive);
+    EXPECT_TRUE(archive->IsShowing());
     EXPECT_FALSE(frame.IsWindowVisible());
     EXPECT_TRUE(archive->IsWindowVisible());
     view.Disconnect();
     view.ShowArchive(FALSE);
-    EXPECT_FALSE(archive->m_bArchiveActive);
+    EXPECT_FALSE(archive->IsShowing());
     EXPECT_TRUE(frame.IsWindowVisible());
     EXPECT_FALSE(archive->IsWindowVisible());
     // Without a connection the archive cannot be entered.
     view.ShowArchive(TRUE);
-    EXPECT_FALSE(archive->m_bArchiveActive);
+    EXPECT_FALSE(archive->IsShowing());
     EXPECT_TRUE(frame.IsWindowVisible());
 }
 

@@ -43,7 +43,7 @@ protected:
         CRect near = field.rect;
         near.InflateRect(kMargin, kMargin);
         dc.FillSolidRect(near, kBlack);
-        CFont* old = dc.SelectObject(&view.m_fontSmall);
+        CFont* old = dc.SelectObject(&ViewProbe(view).SmallFont());
         dc.SetBkColor(kBlack);
         dc.SetTextColor(field.colour);
         CRect rect = field.rect;
@@ -77,13 +77,13 @@ TEST_F(ViewTextTest, EveryPanelTextRendersWholeInItsRectangle) {
     platform::PinLocalTime(SYSTEMTIME{2028, 12, 0, 28, 23, 58, 58, 0});
     LinkProbe(*view.Link()).RetryCount() = 255;
     LinkProbe(*view.Link()).AlarmStatus() = 0xFFFFFF02;
-    view.m_byPtzType = 1;
+    EditSettings(view, [&](MonitorSettings& s) { s.byPtzType = 1; });
     std::vector<std::string> flaws;
     for (int code = CTavorinView::kStatusWaiting; code <= CTavorinView::kStatusAlarm; ++code) {
         view.DrawDateTime();
         view.DrawStatus(code);
         for (const BYTE camera : {BYTE{255}, BYTE{2}, BYTE{7}}) {
-            view.m_byPtzCamera = camera;
+            ViewProbe(view).PtzCamera() = camera;
             view.DrawPtzCamera();
             const Field fields[] = {
                 {"Q 2.2 4ch", CRect(45, 478, 140, 490), kLine, kGreen},

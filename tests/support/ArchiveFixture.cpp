@@ -47,15 +47,15 @@ void ArchiveFixture::EnterArchive(const char* version) {
     recorder.Send(LoginReply(version));
     Pump();
     recorder.ReadAll();
-    Click(view.m_btnArchive);
-    ASSERT_TRUE(archive->m_bArchiveActive);
-    ASSERT_NE(archive->m_pCalendar, nullptr);
+    Click(Item<CBitmapButton>(view, CTavorinView::IDC_ARCHIVE));
+    ASSERT_TRUE(archive->IsShowing());
+    ASSERT_NE(ArchiveProbe(*archive).Calendar(), nullptr);
     recorder.ReadAll();
 }
 
 void ArchiveFixture::Choose(int year, int month, int day, int hour, int minute, int second) {
-    archive->m_pCalendar->SetDate(COleDateTime(year, month, day, 0, 0, 0));
-    archive->m_time.SetTimePosition(CArchiveTime::PackTime(hour, minute, second));
+    ArchiveProbe(*archive).Calendar()->SetDate(COleDateTime(year, month, day, 0, 0, 0));
+    ArchiveProbe(*archive).Time().SetTimePosition(CArchiveTime::PackTime(hour, minute, second));
 }
 
 void ArchiveFixture::Click(CWnd& control) {

@@ -23,12 +23,13 @@ void ViewFixture::SetUp() {
     archive = view.ArchiveWindow();
     ASSERT_NE(link, nullptr);
     ASSERT_NE(archive, nullptr);
-    std::strcpy(view.m_szUserID, "admin");
-    std::strcpy(view.m_szPassword, "1");
-    std::strcpy(view.m_szHostIP, "127.0.0.1");
-    view.m_nHostPort = static_cast<int>(recorder.Port());
-    view.m_byReconnectCount = 3;
-    view.PassOnSettings();
+    EditSettings(view, [&](MonitorSettings& s) {
+        std::strcpy(s.szUserID, "admin");
+        std::strcpy(s.szPassword, "1");
+        std::strcpy(s.szHostIP, "127.0.0.1");
+        s.nHostPort = static_cast<int>(recorder.Port());
+        s.byReconnectCount = 3;
+    });
 }
 
 void ViewFixture::TearDown() {
@@ -39,10 +40,10 @@ void ViewFixture::TearDown() {
 
 void ViewFixture::ConnectLink() {
     ASSERT_TRUE(link->Connect(view.LinkSettings()));
-    view.m_byConnectState = CTavorinView::kStateConnecting;
+    ViewProbe(view).ConnectState() = CTavorinView::kStateConnecting;
     ASSERT_TRUE(recorder.Accept());
-    ASSERT_TRUE(
-        loop.RunUntil([&] { return view.m_byConnectState == CTavorinView::kStateConnected; }));
+    ASSERT_TRUE(loop.RunUntil(
+        [&] { return ViewProbe(view).ConnectState() == CTavorinView::kStateConnected; }));
 }
 
 std::vector<fixtures::ClientPacket> ViewFixture::LogIn(const char* version,

@@ -7,8 +7,11 @@
 #include "link/RemoteControl.h"
 #include "monitor/TavorinView.h"
 #include "platform/MessageLoop.h"
+#include "support/ArchiveProbe.h"
+#include "support/Controls.h"
 #include "support/LinkProbe.h"
 #include "support/ScriptedRecorder.h"
+#include "support/ViewProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "monitor/TavorinView.h"
 #include "platform/MemberText.h"
+#include "support/ViewProbe.h"
 
 #include <ostream>
 #include <string>
@@ -26,37 +27,39 @@ struct ViewSettings {
     bool operator==(const ViewSettings&) const = default;
 
     static ViewSettings Of(const CTavorinView& view) {
-        return {MemberText(view.m_szUserID),
-                MemberText(view.m_szPassword),
-                MemberText(view.m_szHostIP),
-                MemberText(view.m_szRecordPath),
-                MemberText(view.m_szIpLabel),
-                view.m_nHostPort,
-                view.m_byRecordDuration,
-                view.m_byRotateInterval,
-                view.m_byReconnectCount,
-                view.m_byRequestSpeed,
-                view.m_byPtzType,
-                view.m_bUseFullScreen,
-                view.m_bUseAlertMode,
-                view.m_bDisplayPbTime};
+        return {MemberText(view.Settings().szUserID),
+                MemberText(view.Settings().szPassword),
+                MemberText(view.Settings().szHostIP),
+                MemberText(view.Settings().szRecordPath),
+                MemberText(view.Settings().szIpLabel),
+                view.Settings().nHostPort,
+                view.Settings().byRecordDuration,
+                view.Settings().byRotateInterval,
+                view.Settings().byReconnectCount,
+                view.Settings().byRequestSpeed,
+                view.Settings().byPtzType,
+                view.Settings().bUseFullScreen,
+                view.Settings().bUseAlertMode,
+                view.Settings().bDisplayPbTime};
     }
 
     void ApplyTo(CTavorinView& view) const {
-        CopyToMember(view.m_szUserID, userId);
-        CopyToMember(view.m_szPassword, password);
-        CopyToMember(view.m_szHostIP, hostIp);
-        CopyToMember(view.m_szRecordPath, recordPath);
-        CopyToMember(view.m_szIpLabel, ipLabel);
-        view.m_nHostPort = hostPort;
-        view.m_byRecordDuration = static_cast<BYTE>(recordDuration);
-        view.m_byRotateInterval = static_cast<BYTE>(rotateInterval);
-        view.m_byReconnectCount = static_cast<BYTE>(reconnectCount);
-        view.m_byRequestSpeed = static_cast<BYTE>(requestSpeed);
-        view.m_byPtzType = static_cast<BYTE>(ptzType);
-        view.m_bUseFullScreen = useFullScreen;
-        view.m_bUseAlertMode = useAlertMode;
-        view.m_bDisplayPbTime = displayPbTime;
+        EditSettings(view, [&](MonitorSettings& s) {
+            CopyToMember(s.szUserID, userId);
+            CopyToMember(s.szPassword, password);
+            CopyToMember(s.szHostIP, hostIp);
+            CopyToMember(s.szRecordPath, recordPath);
+            CopyToMember(s.szIpLabel, ipLabel);
+            s.nHostPort = hostPort;
+            s.byRecordDuration = static_cast<BYTE>(recordDuration);
+            s.byRotateInterval = static_cast<BYTE>(rotateInterval);
+            s.byReconnectCount = static_cast<BYTE>(reconnectCount);
+            s.byRequestSpeed = static_cast<BYTE>(requestSpeed);
+            s.byPtzType = static_cast<BYTE>(ptzType);
+            s.bUseFullScreen = useFullScreen;
+            s.bUseAlertMode = useAlertMode;
+            s.bDisplayPbTime = displayPbTime;
+        });
     }
 
     friend std::ostream& operator<<(std::ostream& out, const ViewSettings& s) {
