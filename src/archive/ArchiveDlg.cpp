@@ -14,6 +14,8 @@
 #include "platform/WinApp.h"
 #include "res/Resource.h"
 
+#include <utility>
+
 namespace {
 
 constexpr CRect Place(int x, int y, int w, int h) {
@@ -98,7 +100,14 @@ DWORD MakeTimeOf(const COleDateTime& dt) {
 
 } // namespace
 
-CArchiveDlg::CArchiveDlg() : CDialog(IDD, nullptr) {
+CArchiveDlg::CArchiveDlg(CAviRecorder::Notifier watch)
+    : CDialog(IDD, nullptr),
+      m_recorder([this, watch = std::move(watch)](UINT note, WPARAM wParam, LPARAM lParam) {
+          if (watch) {
+              watch(note, wParam, lParam);
+          }
+          PostMessage(kMsgRecorderNote + note, wParam, lParam);
+      }) {
     m_settings.byRequestSpeed = kDefaultSpeed;
     m_hLogo.LoadFromFile(platform::FindLogoFile(kLogoFile));
 }

@@ -84,7 +84,9 @@ public:
     static constexpr BYTE kResultPlayEnd = 3;
     static constexpr BYTE kResultInvalidDate = 4;
 
-    CArchiveDlg();
+    // The watch, when given, sees each of the recorder's notes on its worker thread before the
+    // window is told: a test holds a worker there.
+    explicit CArchiveDlg(CAviRecorder::Notifier watch = nullptr);
     ~CArchiveDlg() override;
 
     // Creates the hidden window and ties it to its host and the link; FALSE when the window
@@ -230,9 +232,7 @@ private:
     // AVI recording state.
     CRecordSession m_session;
     // Its workers' notes come back as posted messages.
-    CAviRecorder m_recorder{[this](UINT note, WPARAM wParam, LPARAM lParam) {
-        PostMessage(kMsgRecorderNote + note, wParam, lParam);
-    }};
+    CAviRecorder m_recorder;
 
     // Per-channel pictures, borrowed from the link's holders, and the drawing state.
     CPictureSlots m_pictures{kChannelCount};

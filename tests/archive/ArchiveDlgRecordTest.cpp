@@ -11,9 +11,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,86 @@ TEST_F(ArchiveRecordTest, RecordingEndsByItselfAfterTwentyMinutes) {
     loop.Advance(60000);
     FinishSaves();
     EXPECT_EQ(Files(recordDir).size(), 80u);
+}
+
+// Saves wait at their notes while held: one that starts, before it takes its list (the capture
+// worker, which waits for that, falls behind); one that ends, before the window hears of it.
+class ArchiveCatchUpTest : public ArchiveRecordTest {
+protected:
+    void SetUp() override {
+        view.recorderWatch = [this](UINT note, WPARAM, LPARAM) {
+            std::unique_lock<std::mutex> gate(m_gateLock);
+            if (note == CAviRecorder::kNoteSaveStarted) {
+                m_gateOpened.wait(gate, [this] { return !m_bHoldStart; });
+            } else if (note == CAviRecorder::kNoteSaveFinished) {
+                m_gateOpened.wait(gate, [this] { return !m_bHoldFinish; });
+            }
+        };
+        ArchiveRecordTest::SetUp();
+    }
+    void TearDown() override {
+        Hold(false, false);
+        ArchiveRecordTest::TearDown();
+    }
+    void Hold(bool start, bool finish) {
+        {
+            const std::lock_guard<std::mutex> gate(m_gateLock);
+            m_bHoldStart = start;
+            m_bHoldFinish = finish;
+        }
+        m_gateOpened.notify_all();
+    }
+    // The shade of channel 0's pane in a frame of the file.
+    BYTE PaneShade(const fs::path& file, const AviSample& sample) {
+        const CRect pane = ArchiveProbe(*archive).Cells()[0];
+        const int x = (pane.left + pane.right) / 2 - 8;
+        const int y = (pane.top + pane.bottom) / 2 - 19;
+        const std::vector<BYTE> rows = ReadAviSample(file.string(), sample);
+        return rows.at(static_cast<std::size_t>(549 - y) * DibRowBytes(745) +
+                       3 * static_cast<std::size_t>(x));
+    }
+
+private:
+    std::mutex m_gateLock;
+    std::condition_variable m_gateOpened;
+    bool m_bHoldStart = false;
+    bool m_bHoldFinish = false;
+};
+
+TEST_F(ArchiveCatchUpTest, PicturesDrawnWhileTheRecorderIsBehindMakeOneCaptureOnceItCatchesUp) {
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
+    Hold(true, true);
+    loop.Advance(3000); // the first segment ends; its save, and the capture worker, wait
+    ASSERT_TRUE(archive->Session().IsSaving());
+    constexpr int kDrawn = 20;
+    for (int i = 0; i < kDrawn; ++i) {
+        DrawPicture(++pictureSecond);
+    }
+    const BYTE lastShade = pictures.back().bits[0];
+    // The last pictures wait for the worker.
+    EXPECT_TRUE(archive->Session().HasNewPicture());
+
+    // Caught up, the worker says so and the window captures what waited, with nothing drawn.
+    Hold(false, true);
+    ASSERT_TRUE(loop.RunUntil([&] { return !archive->Session().HasNewPicture(); }));
+    // The save's end then begins the next segment with a frame of its own.
+    Hold(false, false);
+    FinishSaves();
+    Click(Item(*archive, CArchiveDlg::IDC_STOP));
+    FinishSaves();
+
+    const std::vector<fs::path> files = Files(recordDir);
+    ASSERT_EQ(files.size(), 2u);
+    const std::vector<AviSample> frames = ReadAvi(files[1].string()).Frames();
+    // Fewer frames than pictures: the ones drawn while the worker was behind joined one.
+    EXPECT_LT(frames.size(), static_cast<std::size_t>(kDrawn));
+    std::vector<BYTE> shades;
+    for (const AviSample& sample : frames) {
+        shades.push_back(PaneShade(files[1], sample));
+    }
+    ASSERT_GE(shades.size(), 3u);
+    EXPECT_NE(shades[shades.size() - 3], lastShade) << "captured while behind";
+    EXPECT_EQ(std::count(shades.begin(), shades.end(), lastShade), 2) << "catch-up and segment";
 }
 
 TEST_F(ArchiveRecordTest, SegmentTableOfTheRecordDuration) {

@@ -18,11 +18,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // An archive window that counts what the link tells it beyond drawing.
 class RecordingArchive : public CArchiveDlg {
 public:
+    explicit RecordingArchive(CAviRecorder::Notifier recorderWatch)
+        : CArchiveDlg(std::move(recorderWatch)) {}
+
     int eventFilesStored = 0;
     void OnEventFileStored() override {
         ++eventFilesStored;
@@ -33,8 +37,10 @@ public:
 class RecordingView : public CTavorinView {
 public:
     RecordingArchive* recordingArchive = nullptr;
+    // Given to the archive window's recorder, when set before the view is created.
+    CAviRecorder::Notifier recorderWatch;
     std::unique_ptr<CArchiveDlg> MakeArchiveWindow() override {
-        auto archive = std::make_unique<RecordingArchive>();
+        auto archive = std::make_unique<RecordingArchive>(recorderWatch);
         recordingArchive = archive.get();
         return archive;
     }
