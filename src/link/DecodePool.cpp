@@ -1,5 +1,6 @@
 #include "link/DecodePool.h"
 
+#include <cassert>
 #include <utility>
 
 CDecodePool::CDecodePool(int nWorkers, std::function<void()> onFinished)
@@ -20,7 +21,12 @@ CDecodePool::~CDecodePool() {
     }
 }
 
+void CDecodePool::CheckConsumer() const {
+    assert(std::this_thread::get_id() == m_consumer && "one consumer thread only");
+}
+
 void CDecodePool::Submit(std::unique_ptr<Job> job) {
+    CheckConsumer();
     auto entry = std::make_shared<Entry>();
     entry->job = std::move(job);
     bool wake = false;
@@ -43,6 +49,7 @@ std::unique_ptr<CDecodePool::Job> CDecodePool::PopFront() {
 }
 
 std::unique_ptr<CDecodePool::Job> CDecodePool::TakeFinished() {
+    CheckConsumer();
     const std::lock_guard<std::mutex> hold(m_lock);
     if (m_order.empty() || !m_order.front()->finished) {
         m_bCallerTold = false; // the next decode to finish tells the caller again
@@ -52,6 +59,7 @@ std::unique_ptr<CDecodePool::Job> CDecodePool::TakeFinished() {
 }
 
 std::unique_ptr<CDecodePool::Job> CDecodePool::WaitOldest() {
+    CheckConsumer();
     std::unique_lock<std::mutex> hold(m_lock);
     if (m_order.empty()) {
         return nullptr;
@@ -69,6 +77,7 @@ std::size_t CDecodePool::Pending() const {
 }
 
 void CDecodePool::Clear() {
+    CheckConsumer();
     const std::lock_guard<std::mutex> hold(m_lock);
     m_order.clear();
     m_nextToStart = 0;
@@ -95,6 +104,7 @@ void CDecodePool::Run() {
 }
 
 bool CDecodePool::RunOneHere() {
+    CheckConsumer();
     std::shared_ptr<Entry> entry;
     {
         const std::lock_guard<std::mutex> hold(m_lock);

@@ -2,6 +2,9 @@
 // Pictures decoded on worker threads. Jobs are handed over in the order their pictures came and
 // taken back in that same order, each once its decode has finished: only the decode runs on a
 // worker, everything that uses the picture stays with the caller's thread.
+//
+// One consumer: the thread that creates the pool is the only one that hands jobs over, takes
+// them back, runs one itself or clears; the order it relies on holds for no other.
 
 #include "codec/Imagecodec.h"
 
@@ -56,11 +59,14 @@ private:
     };
 
     void Run();
+    // Stops a debug build when a thread other than the consumer uses the pool.
+    void CheckConsumer() const;
     // Whether the caller is to be told.
     bool Decode(Entry& entry, bool onWorker);
     std::unique_ptr<Job> PopFront();
 
     std::function<void()> m_onFinished;
+    const std::thread::id m_consumer = std::this_thread::get_id();
     mutable std::mutex m_lock;
     std::condition_variable m_work;
     std::condition_variable m_done;

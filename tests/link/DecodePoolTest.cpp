@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using fixtures::Bytes;
@@ -130,6 +131,13 @@ TEST(DecodePoolTest, TheCallerDecodesWhatNoWorkerStarted) {
         channels.push_back(job->nChannel);
     }
     EXPECT_EQ(channels, (std::vector<int>{2, 0, 3}));
+}
+
+// Only the thread that made the pool takes jobs back; a debug build stops any other.
+TEST(DecodePoolDeathTest, AnotherThreadTakingJobsStopsADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CDecodePool pool(0, [] {});
+    EXPECT_DEBUG_DEATH(std::thread([&pool] { pool.TakeFinished(); }).join(), "one consumer");
 }
 
 } // namespace
