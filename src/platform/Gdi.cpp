@@ -82,6 +82,39 @@ int QtAlignment(UINT format) {
     return flags;
 }
 
+// A blit's destination and source corners and its size.
+struct BlitArea {
+    int dx, dy, sx, sy, w, h;
+};
+
+// The area clipped against both surfaces, source and destination moved together; an empty size
+// when nothing of it lies on both.
+BlitArea ClipBlit(BlitArea a, const Surface& src, const Surface& dst) {
+    if (a.sx < 0) {
+        a.dx -= a.sx;
+        a.w += a.sx;
+        a.sx = 0;
+    }
+    if (a.sy < 0) {
+        a.dy -= a.sy;
+        a.h += a.sy;
+        a.sy = 0;
+    }
+    if (a.dx < 0) {
+        a.sx -= a.dx;
+        a.w += a.dx;
+        a.dx = 0;
+    }
+    if (a.dy < 0) {
+        a.sy -= a.dy;
+        a.h += a.dy;
+        a.dy = 0;
+    }
+    a.w = std::min({a.w, src.Width() - a.sx, dst.Width() - a.dx});
+    a.h = std::min({a.h, src.Height() - a.sy, dst.Height() - a.dy});
+    return a;
+}
+
 } // namespace
 
 // ---- CFont
@@ -328,35 +361,13 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int
     }
     const Surface& src = *pSrcDC->m_surface;
     Surface& dst = *m_surface;
-    // Clip against both surfaces, moving source and destination together.
-    int dx = x;
-    int dy = y;
-    int sx = xSrc;
-    int sy = ySrc;
-    int w = width;
-    int h = height;
-    if (sx < 0) {
-        dx -= sx;
-        w += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        dy -= sy;
-        h += sy;
-        sy = 0;
-    }
-    if (dx < 0) {
-        sx -= dx;
-        w += dx;
-        dx = 0;
-    }
-    if (dy < 0) {
-        sy -= dy;
-        h += dy;
-        dy = 0;
-    }
-    w = std::min({w, src.Width() - sx, dst.Width() - dx});
-    h = std::min({h, src.Height() - sy, dst.Height() - dy});
+    const BlitArea area = ClipBlit({x, y, xSrc, ySrc, width, height}, src, dst);
+    const int dx = area.dx;
+    const int dy = area.dy;
+    const int sx = area.sx;
+    const int sy = area.sy;
+    const int w = area.w;
+    const int h = area.h;
     if (w <= 0 || h <= 0) {
         return TRUE;
     }

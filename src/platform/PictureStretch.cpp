@@ -421,9 +421,10 @@ void StretchPlane(const PlaneRegion& source, std::uint8_t* out, std::size_t outS
     }
 }
 
-void StretchPicture(const PictureRegion& source, const PixelTarget& target, const CRect& dest,
-                    const CRect& visible) {
-    Scratch& s = WorkBuffers();
+namespace {
+
+// The taps of both axes for a region of this size stretched to dest, kept while they fit.
+void PrepareTaps(Scratch& s, const PictureRegion& source, const CRect& dest) {
     if (s.srcWidth != source.width || s.dstWidth != dest.Width()) {
         RegionTaps(0.0, source.width, source.width, dest.Width(), s.columns);
         s.srcWidth = source.width;
@@ -434,6 +435,14 @@ void StretchPicture(const PictureRegion& source, const PixelTarget& target, cons
         s.srcRows = source.rows;
         s.dstRows = dest.Height();
     }
+}
+
+} // namespace
+
+void StretchPicture(const PictureRegion& source, const PixelTarget& target, const CRect& dest,
+                    const CRect& visible) {
+    Scratch& s = WorkBuffers();
+    PrepareTaps(s, source, dest);
     const AxisTaps& columns = s.columns;
     const AxisTaps& rows = s.rows;
 

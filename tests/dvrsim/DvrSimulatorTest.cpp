@@ -94,12 +94,8 @@ bool DrainsToSilence(RecorderTestClient& client, int nMaxPackets = 40) {
     return false;
 }
 
-TEST(DvrSimulator, ConversationLiveQuadPlaybackEventsAlarmsStop) {
-    auto pSimulator = Started(TestOptions());
-    RecorderTestClient client;
-    LogIn(client, *pSimulator);
-
-    // Live, all channels: each picture's mark names the packet's channel; fields alternate.
+// Live, all channels: each picture's mark names the packet's channel; fields alternate.
+void ExpectLiveQuad(RecorderTestClient& client) {
     ASSERT_TRUE(client.Live(0x0100));
     std::map<int, std::vector<bool>> fields;
     for (int i = 0; i < 16; ++i) {
@@ -120,6 +116,14 @@ TEST(DvrSimulator, ConversationLiveQuadPlaybackEventsAlarmsStop) {
     for (const auto& [nChannel, parity] : fields) {
         EXPECT_EQ(parity, (std::vector<bool>{true, false, true, false})) << nChannel;
     }
+}
+
+TEST(DvrSimulator, ConversationLiveQuadPlaybackEventsAlarmsStop) {
+    auto pSimulator = Started(TestOptions());
+    RecorderTestClient client;
+    LogIn(client, *pSimulator);
+
+    ASSERT_NO_FATAL_FAILURE(ExpectLiveQuad(client));
 
     // One channel only.
     ASSERT_TRUE(client.Live(0x0002));

@@ -63,6 +63,43 @@ Draw KeyWith(qreal inset, qreal radius, std::function<void(QPainter&, QPointF, Q
     };
 }
 
+// The pad that steers a camera: direction arrows, zoom and focus, camera address.
+void PtzFaces(FaceSet& faces) {
+    // PTZ arrows: round keys, grey with a black triangle, green while held.
+    const qreal angles[8] = {-90, -135, 180, 135, 90, 45, 0, -45};
+    for (int i = 0; i < 8; ++i) {
+        const QRect place = L::kPtzDirection[i];
+        const bool diagonal = i % 2 == 1;
+        faces.Push(IDB_PTZ_UP + 2 * i, IDB_PTZ_UP_PRESSED + 2 * i, place,
+                   [=](QPainter& p, const KeyLook& look, bool, bool pressed) {
+                       const QPointF c(place.width() / 2.0, place.height() / 2.0);
+                       const qreal r = std::min(place.width(), place.height()) / 2.0 - 1;
+                       RoundKey(p, c, r, look, pressed);
+                       Triangle(p, c + Drop(pressed) * 0.5, 9, angles[i], look.glyph,
+                                diagonal ? 0.85 : 1.0);
+                   });
+    }
+    // Zoom and focus plus and minus: oval keys.
+    const auto oval = [](bool plus) {
+        return KeyWith(1, 7.5, [plus](QPainter& p, QPointF c, QColor g) {
+            if (plus) {
+                Plus(p, c, 4, 2, g);
+            } else {
+                Minus(p, c, 4, 2, g);
+            }
+        });
+    };
+    faces.Push(IDB_PTZ_PLUS, IDB_PTZ_PLUS_PRESSED, L::kZoomPlus, oval(true));
+    faces.Push(IDB_PTZ_MINUS, IDB_PTZ_MINUS_PRESSED, L::kZoomMinus, oval(false));
+    // Camera address plus and minus.
+    faces.Push(
+        IDB_CAMERA_PLUS, IDB_CAMERA_PLUS_PRESSED, L::kCameraPlus,
+        KeyWith(0.5, 2.5, [](QPainter& p, QPointF c, QColor g) { Plus(p, c, 3.5, 1.6, g); }));
+    faces.Push(
+        IDB_CAMERA_MINUS, IDB_CAMERA_MINUS_PRESSED, L::kCameraMinus,
+        KeyWith(0.5, 2.5, [](QPainter& p, QPointF c, QColor g) { Minus(p, c, 3.5, 1.6, g); }));
+}
+
 void MainFaces(FaceSet& faces) {
     // Channel lamps: green lit, dark when off, with the camera number.
     for (int ch = 0; ch < 4; ++ch) {
@@ -105,20 +142,7 @@ void MainFaces(FaceSet& faces) {
                KeyWith(1, 3.5, [](QPainter& p, QPointF c, QColor g) {
                    CircularArrow(p, c + QPointF(0, 0.5), 6, 1.8, true, g);
                }));
-    // PTZ arrows: round keys, grey with a black triangle, green while held.
-    const qreal angles[8] = {-90, -135, 180, 135, 90, 45, 0, -45};
-    for (int i = 0; i < 8; ++i) {
-        const QRect place = L::kPtzDirection[i];
-        const bool diagonal = i % 2 == 1;
-        faces.Push(IDB_PTZ_UP + 2 * i, IDB_PTZ_UP_PRESSED + 2 * i, place,
-                   [=](QPainter& p, const KeyLook& look, bool, bool pressed) {
-                       const QPointF c(place.width() / 2.0, place.height() / 2.0);
-                       const qreal r = std::min(place.width(), place.height()) / 2.0 - 1;
-                       RoundKey(p, c, r, look, pressed);
-                       Triangle(p, c + Drop(pressed) * 0.5, 9, angles[i], look.glyph,
-                                diagonal ? 0.85 : 1.0);
-                   });
-    }
+    PtzFaces(faces);
     faces.Push(IDB_SMALL_TILE, IDB_SMALL_TILE_PRESSED, L::kArchive,
                KeyWith(1, 3, [](QPainter& p, QPointF c, QColor g) { Dot(p, c, 2.2, g); }));
     // Activity: a camera sending, one wave at rest and three when a packet came.
@@ -131,25 +155,6 @@ void MainFaces(FaceSet& faces) {
                       Waves(p, QPointF(30, 11), busy ? 3 : 1, 1.6, Qt::white);
                   });
     }
-    // Zoom and focus plus and minus: oval keys.
-    const auto oval = [](bool plus) {
-        return KeyWith(1, 7.5, [plus](QPainter& p, QPointF c, QColor g) {
-            if (plus) {
-                Plus(p, c, 4, 2, g);
-            } else {
-                Minus(p, c, 4, 2, g);
-            }
-        });
-    };
-    faces.Push(IDB_PTZ_PLUS, IDB_PTZ_PLUS_PRESSED, L::kZoomPlus, oval(true));
-    faces.Push(IDB_PTZ_MINUS, IDB_PTZ_MINUS_PRESSED, L::kZoomMinus, oval(false));
-    // Camera address plus and minus.
-    faces.Push(
-        IDB_CAMERA_PLUS, IDB_CAMERA_PLUS_PRESSED, L::kCameraPlus,
-        KeyWith(0.5, 2.5, [](QPainter& p, QPointF c, QColor g) { Plus(p, c, 3.5, 1.6, g); }));
-    faces.Push(
-        IDB_CAMERA_MINUS, IDB_CAMERA_MINUS_PRESSED, L::kCameraMinus,
-        KeyWith(0.5, 2.5, [](QPainter& p, QPointF c, QColor g) { Minus(p, c, 3.5, 1.6, g); }));
     // Exit: a round power key, its symbol red.
     for (const bool pressed : {false, true}) {
         faces.Add(pressed ? IDB_EXIT_PRESSED : IDB_EXIT, L::kExit, false, pressed,
