@@ -45,7 +45,6 @@ BOOL CTavorinApp::InitInstance() {
     if (m_pView->Link() != nullptr) {
         m_pView->Link()->SetDecodeWorkers(CRemoteControl::DefaultDecodeWorkers());
     }
-    m_pFrame->SetActiveView(m_pView.get());
     m_pMainWnd = m_pFrame.get();
     m_pFrame->ShowWindow(SW_SHOWNORMAL);
     m_pFrame->UpdateWindow();

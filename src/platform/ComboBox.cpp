@@ -151,8 +151,3 @@ BOOL CComboBox::SetMinVisibleItems(int nMinItems) {
     combo->setMaxVisibleItems(nMinItems);
     return TRUE;
 }
-
-int CComboBox::GetMinVisibleItems() const {
-    const QComboBox* combo = ComboOf(this);
-    return combo != nullptr ? combo->maxVisibleItems() : 0;
-}

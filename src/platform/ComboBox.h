@@ -40,7 +40,6 @@ public:
 
     // The list drops down with room for at least this many entries; FALSE for fewer than one.
     BOOL SetMinVisibleItems(int nMinItems);
-    int GetMinVisibleItems() const;
 
     // What the user's pick of an entry from the list does, for callers that act as the user.
     void ClickItem(int nIndex);

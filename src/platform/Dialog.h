@@ -65,7 +65,6 @@ protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnClose() override { OnCancel(); }
     void OnPaint() override;
-    CWnd* GetParentWnd() const { return m_pParentWnd; }
 
 private:
     BOOL CreateTemplateControls(const CDialogTemplate& dlgTemplate);

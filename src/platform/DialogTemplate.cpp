@@ -29,15 +29,6 @@ template <class T> T* As(CWnd& control) {
 
 } // namespace
 
-const CDialogTemplate::Item* CDialogTemplate::FindItem(UINT nID) const {
-    for (const Item& item : items) {
-        if (item.nID == nID) {
-            return &item;
-        }
-    }
-    return nullptr;
-}
-
 int CDialogTemplate::FontPixelHeight() const {
     return MulDiv(nPointSize, kScreenDpi, kPointsPerInch);
 }

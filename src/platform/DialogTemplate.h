@@ -56,7 +56,6 @@ public:
     int nFontWeight = FW_NORMAL;
     std::vector<Item> items;
 
-    const Item* FindItem(UINT nID) const;
     // The template font's height in pixels on a 96 dpi screen.
     int FontPixelHeight() const;
 

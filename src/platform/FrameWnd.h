@@ -19,12 +19,8 @@ public:
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     BOOL LoadFrame(const std::string& title);
 
-    void SetActiveView(CWnd* pView) { m_pActiveView = pView; }
-    CWnd* GetActiveView() const { return m_pActiveView; }
-
 protected:
     void OnClose() override;
 
 private:
-    CWnd* m_pActiveView = nullptr;
 };

@@ -185,10 +185,6 @@ CSize CBitmap::GetSize() const {
     return m_surface ? CSize(m_surface->Width(), m_surface->Height()) : CSize();
 }
 
-BOOL CBitmap::IsMonochrome() const {
-    return m_surface && m_surface->mono;
-}
-
 COLORREF CBitmap::GetPixel(int x, int y) const {
     if (!m_surface || x < 0 || y < 0 || x >= m_surface->Width() || y >= m_surface->Height()) {
         return 0xFFFFFFFFu;
@@ -303,10 +299,6 @@ CRect CDC::ClipRect() const {
         return CRect();
     }
     return CRect(0, 0, m_surface->Width(), m_surface->Height());
-}
-
-CSize CDC::GetSurfaceSize() const {
-    return m_surface ? CSize(m_surface->Width(), m_surface->Height()) : CSize();
 }
 
 void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
@@ -462,13 +454,6 @@ int CDC::DrawText(const std::string& text, CRect* pRect, UINT format) {
     const QRect touched = drawn.united(box);
     MarkDirty(CRect(touched.left(), touched.top(), touched.right() + 1, touched.bottom() + 1));
     return drawn.height();
-}
-
-BOOL CDC::TextOut(int x, int y, const std::string& text) {
-    const CSize extent = GetTextExtent(text);
-    CRect rect(x, y, x + extent.cx, y + extent.cy);
-    DrawText(text, &rect, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
-    return TRUE;
 }
 
 CSize CDC::GetTextExtent(const std::string& text) {

@@ -49,11 +49,6 @@ class CBrush {
 public:
     CBrush() = default;
     explicit CBrush(COLORREF color) : m_color(color), m_created(true) {}
-    BOOL CreateSolidBrush(COLORREF color) {
-        m_color = color;
-        m_created = true;
-        return TRUE;
-    }
     COLORREF GetColor() const { return m_color; }
     BOOL IsCreated() const { return m_created; }
 
@@ -101,7 +96,6 @@ public:
 
     BOOL IsLoaded() const { return m_surface != nullptr; }
     CSize GetSize() const;
-    BOOL IsMonochrome() const;
     COLORREF GetPixel(int x, int y) const;
     // Copies `lines` rows from row `startScan` counted from the bottom into bits as a 24-bit
     // bottom-up picture (blue, green, red; rows padded to four bytes). Returns the rows copied.
@@ -143,7 +137,6 @@ public:
 
     // Text in the selected font and colours; returns the height of the text drawn.
     int DrawText(const std::string& text, CRect* pRect, UINT format);
-    BOOL TextOut(int x, int y, const std::string& text);
     CSize GetTextExtent(const std::string& text);
 
     COLORREF GetPixel(int x, int y) const;
@@ -155,8 +148,6 @@ public:
     // pBits: a picture whose rows it cannot hold is refused.
     BOOL DrawDib(const CRect& rcDest, const BITMAPINFOHEADER* pbih, const void* pBits,
                  std::size_t cbBits, int xSrc, int ySrc, int dxSrc, int dySrc);
-
-    CSize GetSurfaceSize() const;
 
 protected:
     // Window contexts: draw into the window's backing store and present it when released.

@@ -49,7 +49,6 @@ public:
     }
 
     DateTimeStatus GetStatus() const { return m_status; }
-    void SetStatus(DateTimeStatus status) { m_status = status; }
     // The zero moment: what a date-time holds before anything is put into it.
     BOOL IsZero() const { return m_nSeconds == 0 ? TRUE : FALSE; }
 

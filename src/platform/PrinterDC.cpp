@@ -21,10 +21,6 @@ CPrinterDC::~CPrinterDC() {
     DeleteDC();
 }
 
-BOOL CPrinterDC::HasDefaultPrinter() {
-    return QPrinterInfo::defaultPrinter().isNull() ? FALSE : TRUE;
-}
-
 BOOL CPrinterDC::CreateDefaultPrinterDC() {
     DeleteDC();
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();

@@ -24,8 +24,6 @@ public:
     CPrinterDC(const CPrinterDC&) = delete;
     CPrinterDC& operator=(const CPrinterDC&) = delete;
 
-    // Whether a default printer is set up.
-    static BOOL HasDefaultPrinter();
     // The context on the default printer; FALSE when there is none.
     BOOL CreateDefaultPrinterDC();
     void DeleteDC();

@@ -27,8 +27,6 @@ public:
 
     // The position is kept inside the range.
     void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE);
-    int GetRangeMin() const { return m_nMin; }
-    int GetRangeMax() const { return m_nMax; }
     void SetPos(int nPos);
     int GetPos() const { return m_nPos; }
 

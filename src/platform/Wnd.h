@@ -48,11 +48,9 @@ public:
                 const std::string& title = std::string());
     virtual BOOL DestroyWindow();
 
-    HWND GetSafeHwnd() const { return m_created ? const_cast<CWnd*>(this) : nullptr; }
     BOOL IsCreated() const { return m_created; }
     CWnd* GetParent() const { return m_pParent; }
     UINT GetDlgCtrlID() const { return m_nID; }
-    void SetDlgCtrlID(UINT nID) { m_nID = nID; }
     CWnd* GetDlgItem(UINT nID) const;
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -88,7 +86,6 @@ public:
     // The tip the desktop shows while the pointer rests on the window; empty for none. May be
     // set before the window is created.
     void SetToolTip(const std::string& text);
-    const std::string& GetToolTip() const { return m_toolTip; }
 
     void SetCapture();
     static void ReleaseCapture();
@@ -101,7 +98,6 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
 
     void SetForegroundWindow();
-    void BringWindowToTop() { SetForegroundWindow(); }
 
     // The backing store the window paints into; tests read its pixels.
     COLORREF GetStorePixel(int x, int y) const;
@@ -157,7 +153,6 @@ protected:
 
     // The widget a window creates for itself: our painting widget by default.
     virtual platform::NativeWidget CreateWidget(platform::NativeWidget parent);
-    bool PaintsItself() const { return m_store != nullptr; }
 
 private:
     friend class platform::WndWidget;

@@ -13,7 +13,6 @@ class WndWidget : public QWidget {
 public:
     WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags);
     void Detach() { m_owner = nullptr; }
-    CWnd* Owner() const { return m_owner; }
 
     // Drawing reaches the screen when the loop next paints: the toolkit merges the areas drawn
     // until then into one repaint, however often pictures arrive.
