@@ -109,7 +109,7 @@ CArchiveDlg::CArchiveDlg(CAviRecorder::Notifier watch)
           PostMessage(kMsgRecorderNote + note, wParam, lParam);
       }) {
     m_settings.byRequestSpeed = kDefaultSpeed;
-    m_hLogo.LoadFromFile(platform::FindLogoFile(kLogoFile));
+    m_bmpLogo.LoadFromFile(platform::FindLogoFile(kLogoFile));
 }
 
 CArchiveDlg::~CArchiveDlg() {

@@ -240,7 +240,7 @@ private:
     CRect m_rcPicture;
     HDRAWDIB m_hDrawDib = nullptr;
     CBitmap m_bmpSkin;
-    CBitmap m_hLogo;
+    CBitmap m_bmpLogo;
 
     CBitmapButton m_btnViewer;
     CBitmapButton m_btnSave;

@@ -278,11 +278,11 @@ void CArchiveDlg::DrawRangeText() {
 }
 
 void CArchiveDlg::DrawLogo(CDC*) {
-    if (!m_hLogo.IsLoaded()) {
+    if (!m_bmpLogo.IsLoaded()) {
         return;
     }
     CClientDC dc(this);
-    dc.DrawBitmap(kLogoPos.x, kLogoPos.y, kLogoSize.cx, kLogoSize.cy, &m_hLogo);
+    dc.DrawBitmap(kLogoPos.x, kLogoPos.y, kLogoSize.cx, kLogoSize.cy, &m_bmpLogo);
 }
 
 void CArchiveDlg::ToggleActivity() {

@@ -49,7 +49,7 @@ std::size_t CAviRecorder::BlockBytes(const FrameBlock& block) {
 }
 
 CAviRecorder::CAviRecorder(Notifier notifier)
-    : m_notifier(std::move(notifier)), m_pFrameList1(kMaxFrames), m_pFrameList2(kMaxFrames),
+    : m_notifier(std::move(notifier)), m_frameList1(kMaxFrames), m_frameList2(kMaxFrames),
       m_memoryLimit(platform::PhysicalMemoryBytes() / kMemoryShare) {}
 
 CAviRecorder::~CAviRecorder() {
@@ -332,26 +332,26 @@ void CAviRecorder::StoreFrame(const Picture& picture) {
         if (m_frame == nullptr) {
             m_bWantWhole = true;
         }
-        int& count = m_saveRock ? m_nlFrameCnt2 : m_nlFrameCnt;
+        int& count = m_bFirstListSaving ? m_nFrameCount2 : m_nFrameCount1;
         // One file must be able to hold the list: its 32-bit sizes end at 4 GB.
         const bool fits = (static_cast<std::uint64_t>(count) + 1) * perFrameFile +
                               platform::AviWriter::kSampleOverhead * 2 + 4096 <=
                           platform::AviWriter::kMaxFileBytes;
         if (block == nullptr) {
             CountLost(1);
-        } else if (m_nlFrameCnt < kMaxFrames && m_nlFrameCnt2 < kMaxFrames && fits &&
+        } else if (m_nFrameCount1 < kMaxFrames && m_nFrameCount2 < kMaxFrames && fits &&
                    HasRoom(blockBytes)) {
-            FrameList& list = m_saveRock ? m_pFrameList2 : m_pFrameList1;
+            FrameList& list = m_bFirstListSaving ? m_frameList2 : m_frameList1;
             list[static_cast<std::size_t>(count)] = std::move(block);
             ++count;
             m_heldBytes += blockBytes;
             ++m_heldFrames;
             m_peakHeldFrames = std::max(m_peakHeldFrames, m_heldFrames);
             NotePeak();
-            if (m_saveRock) {
-                WriteTrace("m_nlFrameCnt2 %d\n", m_nlFrameCnt2);
+            if (m_bFirstListSaving) {
+                WriteTrace("m_nlFrameCnt2 %d\n", m_nFrameCount2);
             } else {
-                WriteTrace("m_nlFrameCnt %d\n", m_nlFrameCnt);
+                WriteTrace("m_nlFrameCnt %d\n", m_nFrameCount1);
             }
         } else {
             CountLost(1);

@@ -144,13 +144,14 @@ private:
 
     Notifier m_notifier;
 
-    mutable std::mutex m_lock; // the lists, their counters, m_saveRock and the queue
+    mutable std::mutex m_lock; // the lists, their counters, m_bFirstListSaving and the queue
     std::condition_variable m_signal;
-    FrameList m_pFrameList1;
-    FrameList m_pFrameList2;
-    int m_nlFrameCnt = 0;
-    int m_nlFrameCnt2 = 0;
-    BOOL m_saveRock = FALSE;
+    FrameList m_frameList1;
+    FrameList m_frameList2;
+    int m_nFrameCount1 = 0;
+    int m_nFrameCount2 = 0;
+    // The first list is being saved and captures go into the second; else the other way.
+    BOOL m_bFirstListSaving = FALSE;
     FrameList* m_pSaveList = nullptr;
     std::deque<Picture> m_queue;                   // pictures handed over, not yet stored
     std::vector<std::unique_ptr<CBitmap>> m_spare; // pictures stored, for the next captures

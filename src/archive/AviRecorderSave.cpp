@@ -27,19 +27,19 @@ std::string NameVariant(const std::string& fileName, int n) {
 
 int CAviRecorder::SwapFrameLists() {
     int n;
-    if (!m_saveRock) {
-        WriteTrace("m_saveRock = true %d\n", m_nlFrameCnt);
-        n = m_nlFrameCnt;
-        m_pSaveList = &m_pFrameList1;
-        m_saveRock = TRUE;
+    if (!m_bFirstListSaving) {
+        WriteTrace("m_saveRock = true %d\n", m_nFrameCount1);
+        n = m_nFrameCount1;
+        m_pSaveList = &m_frameList1;
+        m_bFirstListSaving = TRUE;
     } else {
-        WriteTrace("m_saveRock = false %d\n", m_nlFrameCnt2);
-        n = m_nlFrameCnt2;
-        m_pSaveList = &m_pFrameList2;
-        m_saveRock = FALSE;
+        WriteTrace("m_saveRock = false %d\n", m_nFrameCount2);
+        n = m_nFrameCount2;
+        m_pSaveList = &m_frameList2;
+        m_bFirstListSaving = FALSE;
     }
-    m_nlFrameCnt = 0;
-    m_nlFrameCnt2 = 0;
+    m_nFrameCount1 = 0;
+    m_nFrameCount2 = 0;
     return n;
 }
 
@@ -48,7 +48,7 @@ void CAviRecorder::FreeFrameList(int count) {
     std::vector<FrameBlock> freed;
     const std::lock_guard<std::mutex> hold(m_lock);
     std::vector<FrameBlock>& to = m_bCapturing ? m_spareBlocks : freed;
-    FrameList& list = m_saveRock ? m_pFrameList1 : m_pFrameList2;
+    FrameList& list = m_bFirstListSaving ? m_frameList1 : m_frameList2;
     for (int i = 0; i < count; ++i) {
         FrameBlock& block = list[static_cast<std::size_t>(i)];
         if (block != nullptr) {

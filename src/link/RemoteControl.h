@@ -9,6 +9,7 @@
 #include "link/DvrPacket.h"
 #include "link/LinkEvents.h"
 #include "link/LinkRequests.h"
+#include "link/LinkSession.h"
 #include "link/PacketAssembler.h"
 #include "link/PlaybackEvents.h"
 #include "platform/Wnd.h"
@@ -24,26 +25,20 @@
 class CMySocket;
 class LinkProbe;
 
-class CRemoteControl : public CWnd, private CPacketHandler {
+class CRemoteControl : public CWnd, private CPacketHandler, private CSessionTimers {
 public:
-    // Window timers.
-    static constexpr UINT kTimerResponse = 101;
+    // Window timers; the response and reconnection timers are the session's.
     // The pause after an accepted login, before the stream is requested.
     static constexpr UINT kTimerLoginPause = 102;
     static constexpr UINT kTimerStop = 103;
-    static constexpr UINT kTimerReconnect = 104;
     static constexpr UINT kTimerWatchdog = 105;
-    static constexpr UINT kResponsePeriod = 5000;
     static constexpr UINT kStopPeriod = 300;
-    static constexpr UINT kReconnectFastPeriod = 2000;
-    static constexpr UINT kReconnectSlowPeriod = 5000;
     static constexpr UINT kWatchdogPeriod = 20000;
     static constexpr UINT kLoginPauseMs = 200;
     // Posted by the socket when a connection attempt failed (first parameter 1).
     static constexpr UINT WM_LINK_CONNECT_FAILED = WM_USER + 1;
     // Posted by a decode worker when a picture is decoded.
     static constexpr UINT WM_LINK_PICTURE_DECODED = WM_USER + 2;
-    static constexpr int kRetriesBeforeReconnect = 3;
 
     static constexpr int kSendBufSize = 1024;
     // Largest event log stored. Real logs hold a few thousand 10-byte records, tens of
@@ -120,7 +115,7 @@ public:
     // Where it is kept, for a reader that follows every later login.
     const BYTE* VersionSource() const { return &m_nVerifyVersionInfo; }
     // Unanswered requests repeated since the last answer.
-    BYTE RetryCount() const { return m_byRetryCount; }
+    BYTE RetryCount() const { return m_session.RetryCount(); }
     // The last alarm report's status word.
     DWORD AlarmStatus() const { return m_dwAlarmStatus; }
     // The holder of a channel's last picture, which the windows borrow.
@@ -176,6 +171,9 @@ private:
     bool OnContinuation() override;
     void OnBlockComplete(BOOL bFirst) override;
     void OnBlockChunk() override;
+    // The session's timers are this window's.
+    UINT StartTimer(UINT id, UINT ms) override { return SetTimer(id, ms); }
+    void StopTimer(UINT id) override { KillTimer(id); }
     // The 32 payload bytes of a packet, for the replies that read them.
     const BYTE* CopyPayload(const BYTE* packet);
     // Forgets the data block collected.
@@ -207,8 +205,6 @@ private:
     BYTE m_nVerifyVersionInfo = 2;
     BYTE m_nCurrentChannel = 0;
     BYTE m_nDecodeChannel = 0;
-    BYTE m_byReconnectTry = 0;
-    BYTE m_byRetryCount = 0;
     DWORD m_dwAlarmStatus = 0;
     WORD m_wAlarmConfig = 0x0501;
     BYTE m_byPlaySkip = 0;
@@ -226,8 +222,6 @@ private:
     std::unique_ptr<BYTE[]> m_pSendBuf;
     BYTE m_byPrevCommand = 0;
     BOOL m_bStopPending = FALSE;
-    UINT m_nResponseTimer = 0;
-    UINT m_nReconnectTimer = 0;
     WORD m_wPtzCommandInfo = 0;
     WORD m_wPtzTarget = 0;
     WORD m_wStopCount = 0;
@@ -239,6 +233,7 @@ private:
     BOOL m_bEventLogRequested = FALSE;
 
     CPacketAssembler m_assembler{*this};
+    CLinkSession m_session{*this};
     CLinkEvents* m_pEvents = nullptr;
     CPictureSink* m_pLive = nullptr;
     CPlaybackEvents* m_pPlayback = nullptr;

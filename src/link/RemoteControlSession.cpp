@@ -47,7 +47,7 @@ void CRemoteControl::OnConnected() {
         m_pEvents->OnLinkState(CLinkEvents::kStateConnected);
         m_pEvents->OnLinkStatus(CLinkEvents::kStatusEstablished);
     }
-    m_byReconnectTry = 0;
+    m_session.Connected();
     AllocBuffers();
     m_bAwaitingLogin = TRUE;
     m_bEventLogRequested = FALSE;
@@ -138,53 +138,27 @@ void CRemoteControl::StartWatchdog() {
 }
 
 void CRemoteControl::SetResponseTimer(BOOL bStart) {
-    if (bStart) {
-        KillTimer(kTimerResponse);
-        m_nResponseTimer = 0;
-        if (!m_bStopPending) {
-            m_nResponseTimer = SetTimer(kTimerResponse, kResponsePeriod);
-        }
-    } else {
-        if (m_nResponseTimer != 0) {
-            KillTimer(kTimerResponse);
-        }
-        m_nResponseTimer = 0;
-    }
-    m_byRetryCount = 0;
+    m_session.SetResponseTimer(bStart, m_bStopPending);
 }
 
 void CRemoteControl::SetReconnectTimer(BOOL bStart, BOOL bFast) {
-    if (bStart) {
-        m_byRetryCount = 0;
-        m_byReconnectTry = 0;
-        if (m_pEvents != nullptr) {
-            m_pEvents->OnLinkStatus(CLinkEvents::kStatusReconnecting);
-        }
-        KillTimer(kTimerReconnect);
-        m_nReconnectTimer =
-            SetTimer(kTimerReconnect, bFast ? kReconnectFastPeriod : kReconnectSlowPeriod);
-    } else {
-        m_byReconnectTry = 0;
-        if (m_nReconnectTimer != 0) {
-            KillTimer(kTimerReconnect);
-        }
-        m_nReconnectTimer = 0;
+    m_session.SetReconnectTimer(bStart, bFast);
+    if (bStart && m_pEvents != nullptr) {
+        m_pEvents->OnLinkStatus(CLinkEvents::kStatusReconnecting);
     }
 }
 
 void CRemoteControl::OnTimer(UINT nIDEvent) {
     if (nIDEvent == kTimerWatchdog) {
         SendCommand(SEND_WATCHDOG, TRUE);
-    } else if (m_nResponseTimer != 0 && nIDEvent == m_nResponseTimer) {
-        ++m_byRetryCount;
-        if (m_byRetryCount == kRetriesBeforeReconnect) {
-            SetResponseTimer(FALSE);
+    } else if (m_session.IsResponseTimer(nIDEvent)) {
+        if (m_session.ResponseExpired() == CLinkSession::Expiry::kGiveUp) {
             WriteTrace("20 false\r\n");
             SetReconnectTimer(TRUE, FALSE);
         } else {
             RetryRequest(m_byLastCommand);
         }
-    } else if (m_nReconnectTimer != 0 && nIDEvent == m_nReconnectTimer) {
+    } else if (m_session.IsReconnectTimer(nIDEvent)) {
         TryReconnect();
     } else if (nIDEvent == kTimerStop) {
         KillTimer(kTimerStop);
@@ -213,12 +187,11 @@ void CRemoteControl::TryReconnect() {
     WriteCaptureLog(kLogReconnect, static_cast<int>(sizeof(kLogReconnect) - 1));
     if (m_pEvents != nullptr) {
         m_pEvents->OnLinkStatus(CLinkEvents::kStatusReconnecting);
-        if (m_settings.byReconnectCount > m_byReconnectTry) {
+        if (m_session.TakeReconnectTry(m_settings.byReconnectCount)) {
             if (OpenSocket()) {
                 m_pEvents->OnLinkState(CLinkEvents::kStateConnecting);
                 m_pEvents->OnLinkStatus(CLinkEvents::kStatusConnecting);
             }
-            ++m_byReconnectTry;
             return;
         }
     }
@@ -231,7 +204,7 @@ void CRemoteControl::TryReconnect() {
 LRESULT CRemoteControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LINK_CONNECT_FAILED) {
         if (wParam == 1 && m_pEvents != nullptr) {
-            if (m_nReconnectTimer == 0) {
+            if (!m_session.IsReconnecting()) {
                 m_pEvents->OnLinkLost();
             } else {
                 m_pEvents->OnLinkStatus(CLinkEvents::kStatusFailed);

@@ -52,7 +52,7 @@ constexpr int kPaneBottomInset = 20;
 
 CTavorinView::CTavorinView() : CFormView(IDD) {
     m_rcVideo = kVideoArea;
-    m_hLogo.LoadFromFile(platform::FindLogoFile(kLogoFile));
+    m_bmpLogo.LoadFromFile(platform::FindLogoFile(kLogoFile));
 }
 
 CTavorinView::~CTavorinView() {
@@ -321,11 +321,11 @@ void CTavorinView::OnPaint() {
 }
 
 void CTavorinView::DrawLogo() {
-    if (!m_hLogo.IsLoaded()) {
+    if (!m_bmpLogo.IsLoaded()) {
         return;
     }
     CClientDC dc(this);
-    dc.DrawBitmap(kLogoPos.x, kLogoPos.y, kLogoSize.cx, kLogoSize.cy, &m_hLogo);
+    dc.DrawBitmap(kLogoPos.x, kLogoPos.y, kLogoSize.cx, kLogoSize.cy, &m_bmpLogo);
 }
 
 void CTavorinView::OnDestroy() {

@@ -187,7 +187,7 @@ private:
     CRect m_rcVideo;
     CRect m_crDrawRect[kChannelSlots];
     HDRAWDIB m_hDrawDib = nullptr;
-    CBitmap m_hLogo;
+    CBitmap m_bmpLogo;
     CFont m_fontSmall;
     CFont m_fontLarge;
     BOOL m_bDisplayChanged = FALSE;

@@ -63,8 +63,8 @@ TEST_P(RequestBytesTest, ForwardTwiceStartsThenChangesAndStopSendsZeroWithoutWai
     std::vector<ClientPacket> sent = recorder.ReadAll();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, Request(c.version, 0, c.start, c.end, 0x00020100));
-    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
-    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    EXPECT_TRUE(loop.HasTimer(link, CLinkSession::kTimerResponse));
+    EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerReconnect));
     EXPECT_TRUE(archive->IsPlaying());
     EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_FORWARD).GetCheck());
     EXPECT_TRUE(ArchiveProbe(*archive).Searching());
@@ -92,7 +92,7 @@ TEST_P(RequestBytesTest, ForwardTwiceStartsThenChangesAndStopSendsZeroWithoutWai
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Word(3), 0u);
     EXPECT_EQ(sent[0].command, kRecorderCommand);
-    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
+    EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerResponse));
     EXPECT_FALSE(archive->IsPlaying());
     EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_STOP).GetCheck());
     EXPECT_EQ(LinkProbe(*link).PlaySkip(), 1);
@@ -309,7 +309,7 @@ TEST_F(ArchiveFixture, UnsuccessfulAnswersStopPlaybackWithTheirText) {
         EXPECT_EQ(StatusLine(), expected) << "result " << a.result;
         EXPECT_FALSE(archive->IsPlaying());
         EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_STOP).GetCheck());
-        EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
+        EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerResponse));
     }
     EXPECT_NE(StatusLineOf(2), StatusLineOf(3));
 }

@@ -107,7 +107,7 @@ TEST_P(ReceiveTest, ChunkEndingAPictureAndCarryingAStopReplyHandlesBoth) {
     tail.insert(tail.end(), stop.begin(), stop.end());
     Feed(tail);
     EXPECT_EQ(view.drawn, (std::vector<int>{1}));
-    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse)); // the stop reply's doing
+    EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerResponse)); // the stop reply's doing
 }
 
 TEST_P(ReceiveTest, PacketsCutAnywhereByTheReadsAllArrive) {
@@ -214,10 +214,10 @@ TEST_P(ReceiveTest, TwentiethPlaybackReplyAfterAStopStartsFastReconnection) {
         Feed(noPicture);
         EXPECT_FALSE(archive->IsPlaying());
     }
-    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerReconnect));
     archive->Playback().Play(FALSE, CPlaybackControl::kNormalSpeed);
     Feed(noPicture);
-    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    EXPECT_TRUE(loop.HasTimer(link, CLinkSession::kTimerReconnect));
     EXPECT_TRUE(archive->IsPlaying()); // the 20th is not handled further
     EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusReconnecting);
     // Fast: the first attempt comes after 2 s.

@@ -50,7 +50,7 @@ TEST_F(ViewFixture, NormalLiveSessionInOrder) {
     EXPECT_EQ(login.Text(0, 16), "DVR PACKET1.0");
     EXPECT_EQ(login.Text(28, 128), "admin");
     EXPECT_EQ(login.Text(156, 144), "1");
-    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
+    EXPECT_TRUE(loop.HasTimer(link, CLinkSession::kTimerResponse));
 
     recorder.Send(RecorderPacket("dvr packet1.2", COMMAND_R_LOGIN, {1, 4}));
     Pump();
@@ -137,7 +137,7 @@ TEST_F(ViewFixture, OperatorsRefusedConnectGoesBackToWaitingWithoutRetry) {
     EXPECT_FALSE(LinkProbe(*link).HasSocket());
     loop.Advance(30000);
     EXPECT_EQ(view.disconnects, 1);
-    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerReconnect));
     EXPECT_EQ(view.StatusText(ViewProbe(view).ConnectState()), "WAITING FOR CONNECTION.");
     for (const Status& s : view.statuses) {
         EXPECT_NE(s.code, CTavorinView::kStatusReconnecting);
@@ -168,7 +168,7 @@ TEST_F(ViewFixture, SilentRecorderIsAskedTwiceThenReconnectedThreeTimesThenGiven
     EXPECT_EQ(attempts, 4); // three attempts 5 s apart, the fourth tick gives up
     EXPECT_EQ(view.disconnects, 1);
     EXPECT_EQ(ViewProbe(view).ConnectState(), CTavorinView::kStateWaiting);
-    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerReconnect));
 }
 
 TEST_F(ViewFixture, RepeatedRequestIsTheLastOne) {
@@ -185,7 +185,7 @@ TEST_F(ViewFixture, LoginWhileArchiveOpenAndNotPlayingStopsTheStream) {
     ASSERT_EQ(Commands(after), (std::vector<std::uint32_t>{COMMAND_STOP}));
     EXPECT_TRUE(LinkProbe(*link).StopPending());
     EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerStop));
-    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerResponse));
+    EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerResponse));
     // Unanswered, the stop is sent once more after 300 ms.
     loop.Advance(300);
     EXPECT_EQ(Commands(recorder.ReadAll()), (std::vector<std::uint32_t>{COMMAND_STOP}));
@@ -206,11 +206,11 @@ TEST_F(ViewFixture, DisconnectKeepsOrFreesTheBuffers) {
     link->Disconnect(FALSE);
     EXPECT_FALSE(LinkProbe(*link).HasSocket());
     EXPECT_TRUE(LinkProbe(*link).HasSendBuffer());
-    EXPECT_TRUE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    EXPECT_TRUE(loop.HasTimer(link, CLinkSession::kTimerReconnect));
     link->Disconnect(TRUE);
     EXPECT_FALSE(LinkProbe(*link).HasSendBuffer());
     EXPECT_EQ(link->Assembler().Block(), nullptr);
-    EXPECT_FALSE(loop.HasTimer(link, CRemoteControl::kTimerReconnect));
+    EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerReconnect));
 }
 
 } // namespace

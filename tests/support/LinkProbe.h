@@ -16,7 +16,7 @@ public:
     WORD& StopCount() { return m_link.m_wStopCount; }
     BYTE& PlaySkip() { return m_link.m_byPlaySkip; }
     BYTE& Version() { return m_link.m_nVerifyVersionInfo; }
-    BYTE& RetryCount() { return m_link.m_byRetryCount; }
+    BYTE& RetryCount() { return m_link.m_session.m_byRetryCount; }
     DWORD& AlarmStatus() { return m_link.m_dwAlarmStatus; }
     BYTE CurrentChannel() const { return m_link.m_nCurrentChannel; }
     BYTE DecodeChannel() const { return m_link.m_nDecodeChannel; }
