@@ -351,14 +351,17 @@ void CArchiveDlg::StopPlayback() {
 void CArchiveDlg::OnImagePlay(UINT nID) {
     const int k = static_cast<int>(nID - IDC_FAST_REVERSE);
     EnableFileButtons(m_playback.CountPress());
+    WriteTrace("ArchiveDlg@OnImagePlay => pressed idx %d  \n", k);
     if (k == kRecordIndex) {
+        // The record key records what the window shows: playback goes on as it was, and
+        // nothing is asked of the recorder.
         if (m_session.IsRecording()) {
             StopRecord("Kill timer(Press Record)\n");
         } else {
             StartRecord();
         }
+        return;
     }
-    WriteTrace("ArchiveDlg@OnImagePlay => pressed idx %d  \n", k);
     if (k == kIndexStop) {
         OnStopKey();
     } else if (!RequestFromKey(k)) {
@@ -367,7 +370,7 @@ void CArchiveDlg::OnImagePlay(UINT nID) {
     if (m_pLink != nullptr) {
         m_pLink->SetReconnectTimer(FALSE, FALSE);
     }
-    LightPlayButton(k == kRecordIndex ? -1 : k);
+    LightPlayButton(k);
     if (k == kIndexStop) {
         m_playback.PressedStop();
         EnableFileButtons(TRUE);
@@ -394,16 +397,10 @@ void CArchiveDlg::OnStopKey() {
 }
 
 BOOL CArchiveDlg::RequestFromKey(int k) {
-    BYTE action = PLAY_ACTION_START;
-    if (k == kRecordIndex) {
-        // The record key asks again for what was asked last.
-        action = m_playback.LastAction();
-    } else {
-        const BOOL reverse = k == kIndexFastReverse || k == kIndexReverse ? TRUE : FALSE;
-        const BYTE speed = k == kIndexReverse || k == kIndexForward ? CPlaybackControl::kNormalSpeed
-                                                                    : m_settings.byRequestSpeed;
-        action = m_playback.Play(reverse, speed);
-    }
+    const BOOL reverse = k == kIndexFastReverse || k == kIndexReverse ? TRUE : FALSE;
+    const BYTE speed = k == kIndexReverse || k == kIndexForward ? CPlaybackControl::kNormalSpeed
+                                                                : m_settings.byRequestSpeed;
+    const BYTE action = m_playback.Play(reverse, speed);
     if (FillRequestTimes()) {
         if (!m_time.IsRequestInRange(m_playback.IsReverse())) {
             if (action == PLAY_ACTION_CHANGE) {

@@ -101,7 +101,7 @@ public:
     // Start of archive mode: Stop lit, no pictures.
     void ResetPictures();
 
-    // Playback keys 1075 to 1079 and the record key 1106.
+    // Playback keys 1075 to 1079, and the record key 1106, which only records.
     void OnImagePlay(UINT nID);
     // The playback state behind the keys.
     CPlaybackControl& Playback() { return m_playback; }
@@ -200,8 +200,8 @@ private:
     void SendPlayback(BOOL bWait);
     // The stop key: recording and playback end.
     void OnStopKey();
-    // The request of a direction or the record key, sent when its moment is in range; FALSE when
-    // it was refused as an invalid date.
+    // The request of a direction key, sent when its moment is in range; FALSE when it was
+    // refused as an invalid date.
     BOOL RequestFromKey(int k);
     // Sends a stop request and marks playback stopped with Stop lit.
     void StopPlayback();

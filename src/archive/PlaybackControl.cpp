@@ -31,10 +31,6 @@ void CPlaybackControl::Ended() {
     m_bReverse = FALSE;
 }
 
-BYTE CPlaybackControl::LastAction() const {
-    return PlayControlAction(m_request.dwControl);
-}
-
 void CPlaybackControl::SetTimes(DWORD dwStart, DWORD dwEnd) {
     m_request.dwStart = dwStart;
     m_request.dwEnd = dwEnd;

@@ -33,8 +33,6 @@ public:
     void Stop();
     // The recorder answered with a result other than a picture: playback has ended.
     void Ended();
-    // The action of the last control word built.
-    BYTE LastAction() const;
 
     void SetTimes(DWORD dwStart, DWORD dwEnd);
     // The request for a channel (PLAY_ALL_CHANNELS for the quad).

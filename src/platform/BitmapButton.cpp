@@ -1,5 +1,17 @@
 #include "platform/BitmapButton.h"
 
+namespace {
+
+// A disabled face: its grey levels, halved in contrast towards a mid grey.
+COLORREF Greyed(COLORREF colour) {
+    const int level =
+        (GetRValue(colour) * 30 + GetGValue(colour) * 59 + GetBValue(colour) * 11) / 100;
+    const BYTE grey = static_cast<BYTE>(64 + level / 2);
+    return RGB(grey, grey, grey);
+}
+
+} // namespace
+
 BOOL CBitmapButton::LoadBitmaps(UINT nNormalId, UINT nPressedId) {
     const BOOL normal = m_bmpNormal.LoadBitmap(nNormalId);
     m_bmpPressed.LoadBitmap(nPressedId);
@@ -17,6 +29,23 @@ void CBitmapButton::OnPaint() {
     CRect rect;
     GetClientRect(&rect);
     dc.DrawBitmap(0, 0, rect.Width(), rect.Height(), &face);
+    if (!IsWindowEnabled()) {
+        for (int y = 0; y < rect.Height(); ++y) {
+            for (int x = 0; x < rect.Width(); ++x) {
+                dc.SetPixel(x, y, Greyed(dc.GetPixel(x, y)));
+            }
+        }
+    }
+}
+
+// A disabled button hears no more input: a held press is let go, and the face shows it.
+void CBitmapButton::OnEnable(BOOL bEnable) {
+    if (!bEnable && m_bTracking) {
+        m_bTracking = false;
+        ReleaseCapture();
+        m_bShownPressed = false;
+    }
+    Invalidate(FALSE);
 }
 
 void CBitmapButton::SetPressed(bool pressed) {

@@ -1,6 +1,7 @@
 #pragma once
-// A push button drawn from bitmaps: the normal face, and the pressed face while it is held.
-// Like any push button it holds the mouse while pressed and clicks when released over itself.
+// A push button drawn from bitmaps: the normal face, and the pressed face while it is held;
+// greyed while disabled. Like any push button it holds the mouse while pressed and clicks when
+// released over itself.
 
 #include "platform/Wnd.h"
 
@@ -18,6 +19,7 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnEnable(BOOL bEnable) override;
 
 private:
     void SetPressed(bool pressed);

@@ -181,6 +181,14 @@ void WndWidget::keyReleaseEvent(QKeyEvent* event) {
 // The toolkit hands a window's activation down to every widget in it.
 bool WndWidget::event(QEvent* event) {
     const QEvent::Type type = event->type();
+    // A press on a disabled control goes nowhere: its window must not take it for its own (a
+    // window that moves when dragged would start moving from under a key that does not act).
+    if (!isEnabled() && parentWidget() != nullptr &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::MouseButtonRelease)) {
+        event->accept();
+        return true;
+    }
     if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) &&
         m_owner != nullptr) {
         m_owner->SendMessage(WM_ACTIVATE, type == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE);

@@ -4,6 +4,7 @@
 #include "support/ArchiveFixture.h"
 
 #include "platform/MessageBox.h"
+#include "support/RealInput.h"
 
 #include <cstring>
 #include <string>
@@ -160,6 +161,46 @@ TEST_F(ArchiveFixture, FileKeysFollowThePressCount) {
     EXPECT_TRUE(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_SAVE).IsWindowEnabled());
 }
 
+// A file key that cannot act is drawn greyed, and a press on it is not the window's: the
+// window would start moving from under the key.
+TEST_F(ArchiveFixture, DisabledFileKeysLookDisabledAndAPressOnThemMovesNothing) {
+    EnterArchive();
+    archive->DisableFileButtons();
+    CBitmapButton& save = Item<CBitmapButton>(*archive, CArchiveDlg::IDC_SAVE);
+    const auto face = [&save] {
+        CRect rect;
+        save.GetClientRect(&rect);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < rect.Height(); ++y) {
+            for (int x = 0; x < rect.Width(); ++x) {
+                pixels.push_back(save.GetStorePixel(x, y));
+            }
+        }
+        return pixels;
+    };
+    loop.ProcessPending();
+    const std::vector<COLORREF> disabled = face();
+    Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
+    ASSERT_TRUE(save.IsWindowEnabled());
+    loop.ProcessPending();
+    EXPECT_NE(face(), disabled);
+    archive->DisableFileButtons();
+    loop.ProcessPending();
+    EXPECT_EQ(face(), disabled);
+
+    RecordingArchive& window = *view.recordingArchive;
+    CRect key;
+    save.GetWindowRect(&key);
+    CRect place;
+    window.GetWindowRect(&place);
+    const CPoint onKey((key.left + key.right) / 2 - place.left,
+                       (key.top + key.bottom) / 2 - place.top);
+    testinput::Click(window, onKey);
+    EXPECT_EQ(window.windowPresses, 0);
+    testinput::Click(window, CPoint(1000, 10));
+    EXPECT_EQ(window.windowPresses, 1);
+}
+
 TEST_F(ArchiveFixture, ViewerIsRefusedWhileAnAviFileIsWrittenAndReturnsLiveAfterwards) {
     EnterArchive();
     Choose(2026, 12, 10, 12, 0, 0);
@@ -195,6 +236,44 @@ TEST_F(ArchiveFixture, ViewerIsRefusedWhileAnAviFileIsWrittenAndReturnsLiveAfter
     EXPECT_EQ(Commands(recorder.ReadAll()),
               (std::vector<std::uint32_t>{kRecorderCommand, kLiveCommand}));
 }
+
+// The record key records what the window shows and asks nothing of the recorder: stopped, the
+// recording is not ended by a timeout; playing, playback goes on with its key lit.
+class RecordKeyTest : public ArchiveFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(RecordKeyTest, SendsNothingAndLeavesPlaybackAsItWas) {
+    const bool playing = GetParam();
+    {
+        EnterArchive();
+        EditSettings(view,
+                     [&](MonitorSettings& s) { std::strcpy(s.szRecordPath, tempDir.c_str()); });
+        if (playing) {
+            Choose(2026, 12, 10, 12, 0, 0);
+            Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
+        }
+        // The stop that entering the window sent is repeated once when unanswered.
+        loop.Advance(1000);
+        recorder.ReadAll();
+        Click(Item(*archive, CArchiveDlg::IDC_RECORD));
+        EXPECT_TRUE(recorder.ReadAll().empty());
+        EXPECT_TRUE(archive->Session().IsRecording());
+        EXPECT_EQ(archive->IsPlaying(), playing ? TRUE : FALSE);
+        EXPECT_EQ(Item(*archive, CArchiveDlg::IDC_FORWARD).GetCheck(), playing ? TRUE : FALSE);
+        EXPECT_EQ(Item(*archive, CArchiveDlg::IDC_STOP).GetCheck(), playing ? FALSE : TRUE);
+        if (!playing) {
+            loop.Advance(2 * CLinkSession::kResponsePeriod + 1000);
+            EXPECT_TRUE(archive->Session().IsRecording());
+            EXPECT_EQ(Commands(recorder.ReadAll()), std::vector<std::uint32_t>{});
+        }
+        Click(Item(*archive, CArchiveDlg::IDC_RECORD));
+        EXPECT_FALSE(archive->Session().IsRecording());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(State, RecordKeyTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "Playing" : "Stopped");
+                         });
 
 TEST_F(ArchiveFixture, ViewerReturnsLiveAfterTheRecorderDroppedDuringPlayback) {
     EnterArchive();

@@ -20,7 +20,6 @@ TEST(PlaybackControl, KeysStartThenChangeAndStopClearsTheControlWord) {
     EXPECT_EQ(request.byChannel, 2);
     EXPECT_EQ(request.dwControl,
               MakePlayControl(PLAY_REVERSE, CPlaybackControl::kNormalSpeed, PLAY_ACTION_CHANGE));
-    EXPECT_EQ(control.LastAction(), PLAY_ACTION_CHANGE);
 
     control.Stop();
     EXPECT_FALSE(control.IsPlaying());
@@ -31,10 +30,9 @@ TEST(PlaybackControl, KeysStartThenChangeAndStopClearsTheControlWord) {
     control.PlayEvent();
     EXPECT_EQ(control.Request(0).dwControl,
               MakePlayControl(PLAY_FORWARD, CPlaybackControl::kEventSpeed, PLAY_ACTION_START));
-    // An answer without a picture ends playback but keeps the word the record key asks again.
+    // An answer without a picture ends playback.
     control.Ended();
     EXPECT_FALSE(control.IsPlaying());
-    EXPECT_EQ(control.LastAction(), PLAY_ACTION_START);
 }
 
 TEST(PlaybackControl, OddPressCountsEnableTheFileKeys) {

@@ -32,6 +32,12 @@ public:
         ++eventFilesStored;
         CArchiveDlg::OnEventFileStored();
     }
+    // Presses on the window itself (where a windowed archive starts moving).
+    int windowPresses = 0;
+    void OnLButtonDown(UINT nFlags, CPoint point) override {
+        ++windowPresses;
+        CArchiveDlg::OnLButtonDown(nFlags, point);
+    }
 };
 
 class RecordingView : public CTavorinView {
