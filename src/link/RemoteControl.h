@@ -182,6 +182,8 @@ private:
     void HandOverPlayback(BOOL bFirst);
     PictureNotes TakeNotes(BOOL bFirst) const;
     bool ArchiveActive() const;
+    // Pictures are due: the live stream, or playback under way.
+    bool StreamExpected() const;
     void ShowLive(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded);
     // False when the skip rule dropped the picture.
     bool ShowPlayback(const PictureNotes& notes, CJpegFrame& decoder, BYTE decoded);

@@ -122,6 +122,10 @@ void CRemoteControl::OnLoginReply(const BYTE* packet) {
     RequestStream();
 }
 
+bool CRemoteControl::StreamExpected() const {
+    return !ArchiveActive() || m_pPlayback->IsPlaying();
+}
+
 // The stream the link is in after a login: live, or what the archive window is showing.
 void CRemoteControl::RequestStream() {
     BYTE stream = SEND_LIVE;
@@ -150,7 +154,9 @@ void CRemoteControl::SetReconnectTimer(BOOL bStart, BOOL bFast) {
 
 void CRemoteControl::OnTimer(UINT nIDEvent) {
     if (nIDEvent == kTimerWatchdog) {
-        SendCommand(SEND_WATCHDOG, TRUE);
+        // The watchdog gets no answer of its own: only pictures that are due can show the link
+        // alive. With none asked for (the archive window stopped) no timer waits for them.
+        SendCommand(SEND_WATCHDOG, StreamExpected() ? TRUE : FALSE);
     } else if (m_session.IsResponseTimer(nIDEvent)) {
         if (m_session.ResponseExpired() == CLinkSession::Expiry::kGiveUp) {
             WriteTrace("20 false\r\n");

@@ -275,6 +275,24 @@ INSTANTIATE_TEST_SUITE_P(State, RecordKeyTest, testing::Bool(),
                              return std::string(p.param ? "Playing" : "Stopped");
                          });
 
+// Stopped, the window asks for no pictures: the watchdog goes out and nothing waits for an
+// answer, so a healthy idle link is never retried or reconnected.
+TEST_F(ArchiveFixture, AnIdleLinkWithPlaybackStoppedStaysUp) {
+    EnterArchive();
+    view.statuses.clear();
+    loop.Advance(3 * CRemoteControl::kWatchdogPeriod + 1000);
+    std::vector<std::uint32_t> watchdogs;
+    for (std::uint32_t command : Commands(recorder.ReadAll())) {
+        if (command != COMMAND_STOP) {
+            watchdogs.push_back(command);
+        }
+    }
+    EXPECT_EQ(watchdogs, std::vector<std::uint32_t>(3, COMMAND_WATCHDOG));
+    EXPECT_TRUE(view.statuses.empty());
+    EXPECT_EQ(ViewProbe(view).ConnectState(), CTavorinView::kStateConnected);
+    EXPECT_EQ(link->RetryCount(), 0);
+}
+
 TEST_F(ArchiveFixture, ViewerReturnsLiveAfterTheRecorderDroppedDuringPlayback) {
     EnterArchive();
     Choose(2026, 12, 10, 12, 0, 0);
