@@ -28,6 +28,32 @@ constexpr BYTE kMaxHour = 24;
 constexpr BYTE kMaxMinute = 59;
 constexpr BYTE kMaxSecond = 59;
 
+// Why a listed event cannot be played, kept above its packed moment in the row's data: the
+// moment does not exist, or its year does not fit the six bits the request has for it.
+constexpr DWORD_PTR kEventPlayable = 0;
+constexpr DWORD_PTR kEventNoSuchMoment = 1;
+constexpr DWORD_PTR kEventYearTooLate = 2;
+constexpr int kEventFaultShift = 32;
+static_assert(sizeof(DWORD_PTR) * 8 > kEventFaultShift, "a row keeps the moment and the fault");
+constexpr int kLastRequestYear = kYearBase + 63;
+constexpr BYTE kLastHour = 23;
+constexpr const char* kNoSuchMomentText = "# NO SUCH EVENT TIME #";
+constexpr const char* kYearTooLateText = "# EVENT YEAR TOO LATE #";
+
+int DaysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+DWORD_PTR EventFault(const AlarmEventRecord& record, int year) {
+    if (record.byMonth < 1 || record.byMonth > kMaxMonth || record.byDay < 1 ||
+        record.byDay > DaysInMonth(year, record.byMonth) || record.byHour > kLastHour) {
+        return kEventNoSuchMoment;
+    }
+    return year > kLastRequestYear ? kEventYearTooLate : kEventPlayable;
+}
+
 // Channels a double click may play, 1-based.
 constexpr int kFirstPlayChannel = 1;
 constexpr int kLastPlayChannel = 16;
@@ -171,8 +197,9 @@ void CEventDlg::AddEventRecord(const AlarmEventRecord& record) {
     std::snprintf(text, sizeof(text), "[ %04d/%02d/%02d ] %02d:%02d:%02d", year, record.byMonth,
                   record.byDay, record.byHour, record.byMinute, record.bySecond);
     m_listEvent.SetItemText(nItem, 2, text);
-    m_listEvent.SetItemData(nItem, MakeTimeCost(year, record.byMonth, record.byDay, record.byHour,
-                                                record.byMinute, record.bySecond));
+    const DWORD packed = MakeTimeCost(year, record.byMonth, record.byDay, record.byHour,
+                                      record.byMinute, record.bySecond);
+    m_listEvent.SetItemData(nItem, packed | EventFault(record, year) << kEventFaultShift);
 }
 
 DWORD CEventDlg::MakeTimeCost(int year, int month, int day, int hour, int minute, int second) {
@@ -212,14 +239,20 @@ void CEventDlg::OnDblclkEventList(const NMITEMACTIVATE& activate) {
         m_pOwner->DisableFileButtons();
     }
     if (activate.iItem >= 0) {
-        const DWORD dwTime = static_cast<DWORD>(m_listEvent.GetItemData(activate.iItem));
+        const DWORD_PTR data = m_listEvent.GetItemData(activate.iItem);
+        const DWORD dwTime = static_cast<DWORD>(data);
         const std::string channel =
             m_listEvent.GetItemText(activate.iItem, 0).substr(0, kChannelTextMax);
         const BYTE n =
             channel.size() > kChannelPrefix
                 ? static_cast<BYTE>(std::strtol(channel.c_str() + kChannelPrefix, nullptr, 10))
                 : 0;
-        if (n >= kFirstPlayChannel && n <= kLastPlayChannel && m_pOwner != nullptr) {
+        const DWORD_PTR fault = data >> kEventFaultShift;
+        if (fault != kEventPlayable && m_pOwner != nullptr) {
+            // Listed as it came, but no request can name that moment: nothing is sent.
+            m_pOwner->ShowStatusLine(fault == kEventYearTooLate ? kYearTooLateText
+                                                                : kNoSuchMomentText);
+        } else if (n >= kFirstPlayChannel && n <= kLastPlayChannel && m_pOwner != nullptr) {
             m_pOwner->PlayFromEvent(dwTime, static_cast<BYTE>(n - 1), TRUE);
         }
     }

@@ -264,6 +264,54 @@ INSTANTIATE_TEST_SUITE_P(Rows, EventDoubleClickTest,
                          testing::Values(ClickCase{"CH3", 1, true}, ClickCase{"CH0", 0, false},
                                          ClickCase{"nowhere", -1, false}));
 
+struct FaultCase {
+    const char* name;
+    Bytes record;
+    const char* refusal; // nullptr: the row plays
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EventFaultTest : public EventDlgTest, public testing::WithParamInterface<FaultCase> {};
+
+// Rows whose moment cannot exist, or whose year the request cannot carry, stay listed; a double
+// click on one sends nothing and says why on the window's status line.
+TEST_P(EventFaultTest, ImpossibleOrUnsendableMomentsAreListedButNotRequested) {
+    const FaultCase& c = GetParam();
+    EnterArchive();
+    recorder.ReadAll();
+    WriteEventFile(c.record);
+    ClearStatusLine();
+    Open(TRUE, [&](CEventDlg& dlg) {
+        ASSERT_EQ(dlg.m_listEvent.GetItemCount(), 1);
+        dlg.m_listEvent.DoubleClickItem(0);
+    });
+    const std::vector<ClientPacket> sent = recorder.ReadAll();
+    if (c.refusal == nullptr) {
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].command, COMMAND_RECORDER);
+        return;
+    }
+    EXPECT_TRUE(sent.empty());
+    const std::vector<std::uint8_t> shown = StatusLine();
+    ClearStatusLine();
+    archive->ShowStatusLine(c.refusal);
+    EXPECT_EQ(StatusLine(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, EventFaultTest,
+    testing::Values(
+        FaultCase{"month0", {1, 2, 30, 0, 11, 7, 15, 3, 0, 0}, "# NO SUCH EVENT TIME #"},
+        FaultCase{"day0", {1, 2, 30, 12, 0, 7, 15, 3, 0, 0}, "# NO SUCH EVENT TIME #"},
+        FaultCase{"feb30", {1, 2, 31, 2, 30, 7, 15, 3, 0, 0}, "# NO SUCH EVENT TIME #"},
+        FaultCase{"hour24", {1, 2, 30, 12, 11, 24, 0, 0, 0, 0}, "# NO SUCH EVENT TIME #"},
+        FaultCase{"year2060", {1, 2, 64, 12, 11, 7, 15, 3, 0, 0}, "# EVENT YEAR TOO LATE #"},
+        FaultCase{"leapday2028", {1, 2, 32, 2, 29, 7, 15, 3, 0, 0}, nullptr}),
+    [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
+
 struct KeyCase {
     const char* name;
     std::optional<Bytes> before;
