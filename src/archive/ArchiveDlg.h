@@ -132,8 +132,9 @@ public:
     void ShowSearchStatus(const std::string& text);
     void ToggleActivity();
 
-    // Status line of the window.
+    // Status line of the window: the link's state, or a text of the window's own.
     void ShowLinkStatus(int code);
+    void ShowStatusLine(const std::string& text);
     void ShowRecordStatus(const std::string& text);
 
     // Display.
@@ -147,6 +148,8 @@ public:
     void DrawPictureTime(CDC* pDC);
     void DrawLogo(CDC* pDC);
     void DrawAll(CDC* pDC);
+    // The requested day and time as the text under the range rows shows them.
+    std::string RequestTimeText() const;
     // The last picture's moment, "YYYY-MM-DD hh-mm-ss"; also names snapshot and AVI files.
     std::string GetPictureTimeText() const;
 
@@ -196,6 +199,8 @@ private:
     void OnSplitButton(UINT nID);
     void OnChannelButton(UINT nID);
     void OnJumpButton(UINT nID);
+    // The operator picked a day in the calendar: the request text shows it.
+    void OnDatePicked();
     // Sends the playback request and switches the link's reconnection off meanwhile.
     void SendPlayback(BOOL bWait);
     // The stop key: recording and playback end.

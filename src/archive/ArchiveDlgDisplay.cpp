@@ -240,14 +240,21 @@ void CArchiveDlg::DrawTimeText(DWORD dwTime, CDC* pDC) {
     CFont* font = SmallFont();
     CFont* old = font != nullptr ? dc->SelectObject(font) : nullptr;
     dc->SetTextColor(kWhite);
-    const COleDateTime& date = m_time.m_dtCalendar;
-    std::snprintf(text, sizeof(text), "%04d/%02d/%02d  %02d:%02d:%02d", date.GetYear(),
-                  date.GetMonth(), date.GetDay(), hour, minute, second);
     rect = kRequestTimeRect;
-    dc->DrawText(text, &rect, DT_CENTER | DT_SINGLELINE);
+    dc->DrawText(RequestTimeText(), &rect, DT_CENTER | DT_SINGLELINE);
     if (old != nullptr) {
         dc->SelectObject(old);
     }
+}
+
+std::string CArchiveDlg::RequestTimeText() const {
+    const DWORD time = m_time.m_dwRequestTime;
+    const COleDateTime& date = m_time.m_dtCalendar;
+    char text[40];
+    std::snprintf(text, sizeof(text), "%04d/%02d/%02d  %02d:%02d:%02d", date.GetYear(),
+                  date.GetMonth(), date.GetDay(), static_cast<int>(time >> 24 & 0xFF),
+                  static_cast<int>(time >> 16 & 0xFF), static_cast<int>(time >> 8 & 0xFF));
+    return text;
 }
 
 void CArchiveDlg::DrawRangeText() {
@@ -338,6 +345,10 @@ void CArchiveDlg::ShowLinkStatus(int code) {
         StopRecord("Kill timer(ReRequest)\n");
         WriteTrace("- Not Connect!! Stop Record!!");
     }
+}
+
+void CArchiveDlg::ShowStatusLine(const std::string& text) {
+    DrawStatusText(kLinkStatusRect, text, DT_LEFT, TRUE);
 }
 
 void CArchiveDlg::ShowSearchStatus(const std::string& text) {

@@ -3,6 +3,8 @@
 // posted messages.
 #include "archive/ArchiveDlg.h"
 
+#include "config/CalWnd.h"
+
 #include "platform/MessageBox.h"
 #include "platform/TraceConsole.h"
 #include "platform/UserPaths.h"
@@ -167,6 +169,10 @@ LRESULT CArchiveDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message > kMsgRecorderNote && message <= kMsgRecorderNote + CAviRecorder::kNoteLast) {
         OnRecorderNote(message - kMsgRecorderNote, wParam);
+        return 0;
+    }
+    if (message == CCalWnd::kMsgDatePicked) {
+        OnDatePicked();
         return 0;
     }
     return CDialog::OnMessage(message, wParam, lParam);

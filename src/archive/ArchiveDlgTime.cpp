@@ -2,6 +2,8 @@
 // answers, the slider and the jump keys, and draws what it asks for.
 #include "archive/ArchiveDlg.h"
 
+#include "config/CalWnd.h"
+
 void CArchiveDlg::OnArchiveRange(DWORD w1, DWORD w2, DWORD w3, DWORD w4) {
     m_time.SetArchiveRange(w1, w2, w3, w4);
 }
@@ -45,4 +47,11 @@ void CArchiveDlg::DrawTimeText(DWORD dwTime) {
 
 void CArchiveDlg::InvalidateTimeView() {
     Invalidate(FALSE);
+}
+
+void CArchiveDlg::OnDatePicked() {
+    if (m_pCalendar != nullptr) {
+        m_time.PickDate(m_pCalendar->GetDate());
+        DrawTimeText(m_time.m_dwRequestTime, nullptr);
+    }
 }

@@ -161,6 +161,7 @@ void CArchiveTime::ShowPosition(DWORD dwCalendarTime, int nFlag, const COleDateT
     if (m_pCalendar != nullptr && !SameDate(m_pCalendar->GetDate(), m)) {
         m_pCalendar->SetDate(m);
     }
+    m_dtCalendar = m.GetDatePart();
     m.GetAsSystemTime(m_stPicture);
     SetTimePosition(PackTime(m));
 }
@@ -192,6 +193,12 @@ void CArchiveTime::ShowFoundTime(DWORD dwDateWord, DWORD dwTimeWord) {
         m_pCalendar->SetDate(date);
     }
     SetTimePosition(PackTime(m.hour, m.minute, m.second));
+}
+
+void CArchiveTime::PickDate(const COleDateTime& date) {
+    if (date.GetStatus() == COleDateTime::valid) {
+        m_dtCalendar = date.GetDatePart();
+    }
 }
 
 void CArchiveTime::OnBegin() {

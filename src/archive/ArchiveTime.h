@@ -48,6 +48,8 @@ public:
     BOOL OnHScroll(CWnd* pScrollBar);
     // Shows the moment the recorder found, or a jump target.
     void ShowPosition(DWORD dwCalendarTime, int nFlag, const COleDateTime& dt);
+    // The operator picked a day in the calendar.
+    void PickDate(const COleDateTime& date);
     void ShowFoundTime(DWORD dwDateWord, DWORD dwTimeWord);
 
     // The jump buttons.

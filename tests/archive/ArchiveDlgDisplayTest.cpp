@@ -3,7 +3,11 @@
 // channel keys.
 #include "support/ArchiveFixture.h"
 #include "support/DibPicture.h"
+#include "support/RealInput.h"
 
+#include "config/CalWnd.h"
+
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -183,6 +187,27 @@ TEST_F(ArchiveDisplayTest, PictureTimeIsRedOnWhiteAboveThePictures) {
     }
     EXPECT_GT(red, 50);
     EXPECT_GT(white, red);
+}
+
+// The text under the range rows follows the day as well as the time: a day picked in the
+// calendar, and an hour jump across midnight.
+TEST_F(ArchiveDisplayTest, RequestTextShowsThePickedDayAndTheDayAJumpReaches) {
+    EnterArchive();
+    EXPECT_EQ(archive->RequestTimeText(), "2026/12/06  08:00:00");
+    CCalWnd& calendar = *ArchiveProbe(*archive).Calendar();
+    const auto cell =
+        std::find_if(calendar.GetCells().begin(), calendar.GetCells().end(), [](const CCalBtn* c) {
+            return c->GetDate() == COleDateTime(2026, 12, 9, 0, 0, 0);
+        });
+    ASSERT_NE(cell, calendar.GetCells().end());
+    const CRect& r = (*cell)->GetRect();
+    testinput::Click(calendar, CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    loop.ProcessPending();
+    EXPECT_EQ(archive->RequestTimeText(), "2026/12/09  08:00:00");
+
+    ArchiveProbe(*archive).Time().SetTimePosition(CArchiveTime::PackTime(23, 30, 0));
+    Click(Item<CBitmapButton>(*archive, CArchiveDlg::IDC_HOUR_FORWARD));
+    EXPECT_EQ(archive->RequestTimeText(), "2026/12/10  00:00:00");
 }
 
 TEST_F(ArchiveDisplayTest, ChannelKeyOfTheShownChannelSendsNothing) {
