@@ -14,6 +14,7 @@
 #include "platform/WinApp.h"
 #include "res/Resource.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -137,7 +138,7 @@ BOOL CArchiveDlg::Create(CArchiveHost* pHost, CRemoteControl* pLink) {
     CreateCalendar();
     m_time.SetHost(this);
     m_time.SetSlider(&m_sliderTime);
-    m_time.SetCalendar(m_pCalendar);
+    m_time.SetCalendar(m_pCalendar.get());
     m_time.SetVersionSource(pLink != nullptr ? pLink->VersionSource() : nullptr);
     MoveWindow(kCreatePos.x, kCreatePos.y, kWidth, kHeight, TRUE);
     CreateControls();
@@ -149,14 +150,13 @@ void CArchiveDlg::CreateCalendar() {
     if (m_pCalendar != nullptr) {
         return;
     }
-    m_pCalendar = new CCalWnd;
-    if (!m_pCalendar->Create(
-            this, CRect(kCalendarPos.x, kCalendarPos.y, kCalendarPos.x, kCalendarPos.y))) {
-        delete m_pCalendar;
-        m_pCalendar = nullptr;
+    auto calendar = std::make_unique<CCalWnd>();
+    if (!calendar->Create(this,
+                          CRect(kCalendarPos.x, kCalendarPos.y, kCalendarPos.x, kCalendarPos.y))) {
         return;
     }
-    m_pCalendar->ShowWindow(SW_SHOW);
+    calendar->ShowWindow(SW_SHOW);
+    m_pCalendar = std::move(calendar);
 }
 
 int CArchiveDlg::OnCreate() {
@@ -229,8 +229,7 @@ void CArchiveDlg::OnDestroy() {
     m_time.SetCalendar(nullptr);
     if (m_pCalendar != nullptr) {
         m_pCalendar->DestroyWindow();
-        delete m_pCalendar;
-        m_pCalendar = nullptr;
+        m_pCalendar.reset();
     }
     CDialog::OnDestroy();
 }

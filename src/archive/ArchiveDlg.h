@@ -24,6 +24,7 @@
 #include "platform/DrawDib.h"
 #include "platform/Static.h"
 
+#include <memory>
 #include <string>
 
 class CRemoteControl;
@@ -225,7 +226,7 @@ private:
     CRemoteControl* m_pLink = nullptr;
     CEventDlg* m_pEventDlg = nullptr;
 
-    CCalWnd* m_pCalendar = nullptr;
+    std::unique_ptr<CCalWnd> m_pCalendar;
     // The recorded range, the request moment, the picture time, the slider's time of day.
     CArchiveTime m_time;
 

@@ -14,7 +14,7 @@ public:
     const CRect (&Cells() const)[CArchiveDlg::kChannelCount] { return m_archive.m_rcCell; }
     CArchiveTime& Time() { return m_archive.m_time; }
     CAviRecorder& Recorder() { return m_archive.m_recorder; }
-    CCalWnd* Calendar() const { return m_archive.m_pCalendar; }
+    CCalWnd* Calendar() const { return m_archive.m_pCalendar.get(); }
 
 private:
     CArchiveDlg& m_archive;
