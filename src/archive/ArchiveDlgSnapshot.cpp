@@ -23,6 +23,9 @@ constexpr std::int64_t kTickModulo = 100000;
 constexpr COLORREF kCaptionColour = RGB(255, 0, 0);
 constexpr UINT kCaptionFormat = DT_SINGLELINE;
 constexpr const char* kDocName = "Record Image";
+// What is printed of the captured area: the panes within their frames. The skin to their right
+// and below them would print as dark strips along the picture's edges.
+constexpr CRect kPrintedPanes{14, 19, 744, 574};
 constexpr const char* kNoPrinterText = "No Printer Driver is installed";
 constexpr const char* kCaption = "Tavorin";
 
@@ -166,8 +169,10 @@ void CArchiveDlg::OnPrint() {
             dcPrinter.AbortDoc();
         } else {
             if (dcPrinter.StartPage() > 0) {
-                dcPrinter.StretchDIBits(dx, dy, w, h, 0, 0, kSnapWidth, kSnapHeight, bits.data(),
-                                        &bih);
+                dcPrinter.StretchDIBits(
+                    dx, dy, w, h, kPrintedPanes.left - CArchiveDlg::kPictureArea.left,
+                    kPrintedPanes.top - CArchiveDlg::kPictureArea.top, kPrintedPanes.Width(),
+                    kPrintedPanes.Height(), bits.data(), &bih);
                 dcPrinter.EndPage();
             }
             dcPrinter.EndDoc();

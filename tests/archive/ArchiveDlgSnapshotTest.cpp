@@ -275,12 +275,16 @@ TEST_F(ArchiveSnapshotTest, FolderThatCannotTakeTheFileLeavesNothingAndSaysWhere
 
 // ---- printing
 
+// The panes within their frames: what is printed of the picture area.
+constexpr CRect kPrintedPanes{14, 19, 744, 574};
+
 class ArchivePrintTest : public ArchiveSnapshotTest {
 protected:
-    // Solid blocks the rendered page can be compared with.
+    // Solid blocks the rendered page can be compared with, over the dark skin around the panes.
     void PaintBlocks() {
         CClientDC dc(archive);
-        const CRect& area = CArchiveDlg::kPictureArea;
+        dc.FillSolidRect(CArchiveDlg::kPictureArea, RGB(0, 0, 0));
+        const CRect& area = kPrintedPanes;
         const COLORREF colours[4] = {RGB(0, 0, 160), RGB(0, 120, 0), RGB(60, 60, 60),
                                      RGB(0, 110, 130)};
         const int halfW = area.Width() / 2;
@@ -359,15 +363,18 @@ TEST_F(ArchivePrintTest, PrintsThePictureAreaOneInchInAtFourToThree) {
     EXPECT_NEAR(box.Width(), placed.Width(), 3);
     EXPECT_NEAR(box.Height(), placed.Height(), 3);
 
-    // Sampled on a grid, the page shows the window's picture area, captions included.
+    // Sampled on a grid up to its edges, the page shows the window's panes, captions included,
+    // and nothing of the dark skin beside them.
+    const int width = kPrintedPanes.Width();
+    const int height = kPrintedPanes.Height();
     int compared = 0;
     int matching = 0;
-    for (int sy = 5; sy < kHeight; sy += 10) {
-        for (int sx = 5; sx < kWidth; sx += 10) {
-            const COLORREF want = archive->GetStorePixel(CArchiveDlg::kPictureArea.left + sx,
-                                                         CArchiveDlg::kPictureArea.top + sy);
-            const Rgb got = page.At(placed.left + (2 * sx + 1) * placed.Width() / (2 * kWidth),
-                                    placed.top + (2 * sy + 1) * placed.Height() / (2 * kHeight));
+    for (int sy = 2; sy < height; sy += 10) {
+        for (int sx = 2; sx < width; sx += 10) {
+            const COLORREF want =
+                archive->GetStorePixel(kPrintedPanes.left + sx, kPrintedPanes.top + sy);
+            const Rgb got = page.At(placed.left + (2 * sx + 1) * placed.Width() / (2 * width),
+                                    placed.top + (2 * sy + 1) * placed.Height() / (2 * height));
             ++compared;
             matching += std::abs(got.r - GetRValue(want)) < 40 &&
                                 std::abs(got.g - GetGValue(want)) < 40 &&
@@ -377,6 +384,10 @@ TEST_F(ArchivePrintTest, PrintsThePictureAreaOneInchInAtFourToThree) {
         }
     }
     EXPECT_GT(matching * 100, compared * 95) << matching << " of " << compared;
+    for (int y = placed.top + 4; y < placed.bottom - 4; y += 8) {
+        const Rgb edge = page.At(placed.right - 2, y);
+        EXPECT_GT(edge.r + edge.g + edge.b, 90) << "dark at the right edge, row " << y;
+    }
 }
 
 } // namespace
