@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 void ViewFixture::SetUp() {
     loop.UseVirtualTime();
-    tempDir = testing::TempDir() + "/link-" +
+    // One folder per process too: suites of two builds may run the same test at once.
+    tempDir = testing::TempDir() + "/link-" + std::to_string(getpid()) + "-" +
               testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(tempDir);
     std::filesystem::create_directories(tempDir + "/config");
@@ -36,6 +38,8 @@ void ViewFixture::TearDown() {
     view.DestroyWindow();
     frame.DestroyWindow();
     std::filesystem::current_path(oldCwd);
+    std::error_code ignored;
+    std::filesystem::remove_all(tempDir, ignored);
 }
 
 void ViewFixture::ConnectLink() {
