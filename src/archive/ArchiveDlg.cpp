@@ -207,6 +207,7 @@ void CArchiveDlg::CreateControls() {
         m_btnChannel[c].EnableWindow(TRUE);
     }
     CreateSpareControls();
+    SetToolTips();
 }
 
 // Controls of the window's layout that nothing uses: kept hidden so their ids stay taken.

@@ -154,6 +154,9 @@ public:
     // The last picture's moment, "YYYY-MM-DD hh-mm-ss"; also names snapshot and AVI files.
     std::string GetPictureTimeText() const;
 
+    // Esc, space and the arrow keys while the window is in archive mode.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
     // Snapshot and print keys.
     void OnSave();
     void OnPrint();
@@ -189,12 +192,17 @@ protected:
     void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnClose() override;
+    // Shown, the window takes the keyboard: its keys act before any control's.
+    void OnShowWindow(BOOL bShow) override;
     void OnTimer(UINT nIDEvent) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void CreateControls();
     void CreateSpareControls();
+    void SetToolTips();
+    // Moves the time of day by seconds, as the slider would.
+    void StepTimeOfDay(int seconds);
     void CreateCalendar();
     void OnViewer();
     void OnSplitButton(UINT nID);

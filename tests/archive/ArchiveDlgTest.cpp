@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -291,6 +292,63 @@ TEST_F(ArchiveFixture, AnIdleLinkWithPlaybackStoppedStaysUp) {
     EXPECT_TRUE(view.statuses.empty());
     EXPECT_EQ(ViewProbe(view).ConnectState(), CTavorinView::kStateConnected);
     EXPECT_EQ(link->RetryCount(), 0);
+}
+
+// Every key of the window names itself.
+TEST_F(ArchiveFixture, EveryKeyNamesItselfInATip) {
+    EnterArchive();
+    const std::pair<UINT, const char*> tips[] = {{CArchiveDlg::IDC_VIEWER, "Back to live"},
+                                                 {CArchiveDlg::IDC_SAVE, "Save the pictures"},
+                                                 {CArchiveDlg::IDC_FORWARD, "Play"},
+                                                 {CArchiveDlg::IDC_RECORD, "Record AVI files"},
+                                                 {CArchiveDlg::IDC_HOUR_BACK, "One hour back"},
+                                                 {CArchiveDlg::IDC_CHANNEL_FIRST + 2, "Camera 3"},
+                                                 {CArchiveDlg::IDC_TIME_SLIDER, "Time of day"}};
+    for (const auto& [id, text] : tips) {
+        CWnd* key = archive->GetDlgItem(id);
+        ASSERT_NE(key, nullptr) << id;
+        CRect rect;
+        key->GetClientRect(&rect);
+        EXPECT_EQ(testinput::ToolTipAt(*key, CPoint(rect.Width() / 2, rect.Height() / 2)), text);
+    }
+    for (UINT id = CArchiveDlg::IDC_FAST_REVERSE; id <= CArchiveDlg::IDC_JUMP_END; ++id) {
+        if (CWnd* key = archive->GetDlgItem(id)) {
+            CRect rect;
+            key->GetClientRect(&rect);
+            EXPECT_FALSE(
+                testinput::ToolTipAt(*key, CPoint(rect.Width() / 2, rect.Height() / 2)).empty())
+                << id;
+        }
+    }
+}
+
+// The arrow keys step the time of day, space plays and stops, Esc goes back to live.
+TEST_F(ArchiveFixture, KeysStepTheTimePlayStopAndLeave) {
+    EnterArchive();
+    Choose(2026, 12, 10, 12, 0, 0);
+    recorder.ReadAll();
+    testinput::Key(*archive, VK_RIGHT);
+    EXPECT_EQ(archive->RequestTimeText(), "2026/12/10  12:01:00");
+    testinput::Key(*archive, VK_UP);
+    testinput::Key(*archive, VK_LEFT);
+    testinput::Key(*archive, VK_LEFT);
+    EXPECT_EQ(archive->RequestTimeText(), "2026/12/10  12:59:00");
+    testinput::Key(*archive, VK_DOWN);
+    EXPECT_EQ(archive->RequestTimeText(), "2026/12/10  11:59:00");
+
+    testinput::Key(*archive, VK_SPACE);
+    EXPECT_TRUE(archive->IsPlaying());
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_FORWARD).GetCheck());
+    std::vector<ClientPacket> sent = recorder.ReadAll();
+    ASSERT_EQ(Commands(sent), std::vector<std::uint32_t>{kRecorderCommand});
+    EXPECT_EQ(sent[0].Word(2), 0x0B3B0000u); // 11:59:00
+    testinput::Key(*archive, VK_SPACE);
+    EXPECT_FALSE(archive->IsPlaying());
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_STOP).GetCheck());
+
+    testinput::Key(*archive, VK_ESCAPE);
+    EXPECT_FALSE(archive->IsShowing());
+    EXPECT_TRUE(frame.IsWindowVisible());
 }
 
 TEST_F(ArchiveFixture, ViewerReturnsLiveAfterTheRecorderDroppedDuringPlayback) {

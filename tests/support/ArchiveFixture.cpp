@@ -54,7 +54,9 @@ void ArchiveFixture::EnterArchive(const char* version) {
 }
 
 void ArchiveFixture::Choose(int year, int month, int day, int hour, int minute, int second) {
+    // As the calendar does after the operator's pick.
     ArchiveProbe(*archive).Calendar()->SetDate(COleDateTime(year, month, day, 0, 0, 0));
+    archive->SendMessage(CCalWnd::kMsgDatePicked, CCalWnd::kCalendarId, 0);
     ArchiveProbe(*archive).Time().SetTimePosition(CArchiveTime::PackTime(hour, minute, second));
 }
 
