@@ -371,12 +371,14 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int
     const QRgb srcKey = ToPixel(pSrcDC->m_bkColor);
     const QRgb monoOne = ToPixel(m_bkColor);
     const QRgb monoZero = ToPixel(m_textColor);
+    // Within one surface, a destination below its source is written from the bottom row up, so
+    // that every source row is read before a destination row covers it; rows that overlap
+    // sideways are read whole before they are written.
+    const bool bottomUp = &src == &dst && dy > sy;
     if (rop == SRCCOPY && !toMono && !fromMono) {
-        // A plain copy moves whole rows; rows of one surface may overlap.
         const auto bytes = static_cast<std::size_t>(w) * sizeof(QRgb);
-        const bool upwards = &src == &dst && dy > sy;
         for (int k = 0; k < h; ++k) {
-            const int j = upwards ? h - 1 - k : k;
+            const int j = bottomUp ? h - 1 - k : k;
             std::memmove(reinterpret_cast<QRgb*>(dst.image.scanLine(dy + j)) + dx,
                          reinterpret_cast<const QRgb*>(src.image.constScanLine(sy + j)) + sx,
                          bytes);
@@ -384,9 +386,9 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int
         MarkDirty(CRect(dx, dy, dx + w, dy + h));
         return TRUE;
     }
-    // Same surface: copy the source rows first so overlapping blits read the old pixels.
     std::vector<QRgb> row(static_cast<std::size_t>(w));
-    for (int j = 0; j < h; ++j) {
+    for (int k = 0; k < h; ++k) {
+        const int j = bottomUp ? h - 1 - k : k;
         const auto* s = reinterpret_cast<const QRgb*>(src.image.constScanLine(sy + j)) + sx;
         std::memcpy(row.data(), s, row.size() * sizeof(QRgb));
         auto* d = reinterpret_cast<QRgb*>(dst.image.scanLine(dy + j)) + dx;

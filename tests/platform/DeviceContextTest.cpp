@@ -54,6 +54,63 @@ INSTANTIATE_TEST_SUITE_P(Ops, RasterOpTest,
                                                  RGB(0x3C, 0xFF, 0x0F), RGB(0x30, 0x0F, 0x05)},
                                          RopCase{PATCOPY, kRed, kBlue, RGB(1, 2, 3)}));
 
+// A blit within one surface reads every source pixel as it was before the blit, whichever way
+// its source and destination overlap.
+TEST(DeviceContext, OverlappingBlitWithinOneSurfaceReadsTheOldPixels) {
+    constexpr int kW = 6;
+    constexpr int kH = 6;
+    struct Shift {
+        const char* name;
+        int dx;
+        int dy;
+    };
+    const Shift shifts[] = {{"down and right", 1, 2},
+                            {"down", 0, 1},
+                            {"right", 2, 0},
+                            {"up and left", -1, -2},
+                            {"down and left", -2, 1}};
+    struct Op {
+        const char* name;
+        DWORD rop;
+        COLORREF (*combine)(COLORREF dst, COLORREF src);
+    };
+    const Op ops[] = {
+        {"SRCCOPY", SRCCOPY, [](COLORREF, COLORREF src) { return src; }},
+        {"SRCINVERT", SRCINVERT, [](COLORREF dst, COLORREF src) { return dst ^ src; }},
+        {"SRCAND", SRCAND, [](COLORREF dst, COLORREF src) { return dst & src; }},
+        {"SRCPAINT", SRCPAINT, [](COLORREF dst, COLORREF src) { return dst | src; }},
+    };
+    // No two pixels alike.
+    const auto old = [](int x, int y) {
+        return RGB(static_cast<BYTE>(40 * x + 7), static_cast<BYTE>(40 * y + 3),
+                   static_cast<BYTE>(17 * (x + y) + 1));
+    };
+    for (const Op& op : ops) {
+        for (const Shift& shift : shifts) {
+            SCOPED_TRACE(testing::Message() << op.name << ", " << shift.name);
+            Canvas canvas(kW, kH);
+            for (int y = 0; y < kH; ++y) {
+                for (int x = 0; x < kW; ++x) {
+                    canvas.dc.SetPixel(x, y, old(x, y));
+                }
+            }
+            // A 4x4 block from (1,1) onto itself, moved by the shift.
+            const CRect from(1, 1, 5, 5);
+            ASSERT_TRUE(canvas.dc.BitBlt(from.left + shift.dx, from.top + shift.dy, from.Width(),
+                                         from.Height(), &canvas.dc, from.left, from.top, op.rop));
+            for (int y = 0; y < kH; ++y) {
+                for (int x = 0; x < kW; ++x) {
+                    const CPoint source(x - shift.dx, y - shift.dy);
+                    const COLORREF expected = from.PtInRect(source)
+                                                  ? op.combine(old(x, y), old(source.x, source.y))
+                                                  : old(x, y);
+                    ASSERT_EQ(canvas.dc.GetPixel(x, y), expected) << "at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(DeviceContext, BlitIsClippedToBothSurfaces) {
     Canvas dst(4, 4, kRed);
     Canvas src(2, 2, kBlue);
