@@ -36,6 +36,8 @@ constexpr CRect kStatusCaptionRect{680, 220, 730, 230};
 constexpr CRect kStatusRect{690, 235, 775, 279};
 constexpr CRect kPtzCameraRect{728, 412, 747, 422};
 constexpr const char* kVersionLabel = "Q 2.2 4ch";
+// The clock shows twelve hours: from this hour on, "PM".
+constexpr int kNoonHour = 12;
 
 constexpr CPoint kLogoPos{705, 15};
 constexpr CSize kLogoSize{85, 55};
@@ -182,9 +184,10 @@ void CTavorinView::DrawDateTime() {
     char date[32];
     std::snprintf(date, sizeof(date), "%d / %d / %d", now.wYear, now.wMonth, now.wDay);
     char time[32];
-    if (now.wHour > 12) {
-        std::snprintf(time, sizeof(time), "PM %02d : %02d : %02d", now.wHour - 12, now.wMinute,
-                      now.wSecond);
+    // The noon hour reads PM 12; the midnight hour keeps reading AM 00.
+    if (now.wHour >= kNoonHour) {
+        const int hour = now.wHour > kNoonHour ? now.wHour - kNoonHour : now.wHour;
+        std::snprintf(time, sizeof(time), "PM %02d : %02d : %02d", hour, now.wMinute, now.wSecond);
     } else {
         std::snprintf(time, sizeof(time), "AM %02d : %02d : %02d", now.wHour, now.wMinute,
                       now.wSecond);

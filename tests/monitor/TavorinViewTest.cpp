@@ -253,7 +253,10 @@ TEST_P(ClockTest, TimeReadsAsTwelveHourText) {
 
 INSTANTIATE_TEST_SUITE_P(Times, ClockTest,
                          testing::Values(ClockCase{13, 5, 9, "PM 01 : 05 : 09"},
-                                         ClockCase{12, 30, 0, "AM 12 : 30 : 00"},
+                                         ClockCase{12, 0, 0, "PM 12 : 00 : 00"},
+                                         ClockCase{12, 30, 0, "PM 12 : 30 : 00"},
+                                         ClockCase{12, 59, 59, "PM 12 : 59 : 59"},
+                                         ClockCase{11, 59, 59, "AM 11 : 59 : 59"},
                                          ClockCase{0, 15, 0, "AM 00 : 15 : 00"}));
 
 TEST_F(ViewTest, SplitButtonsChooseTheLayout) {
