@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace platform {
 
@@ -79,6 +80,13 @@ bool CopyToBackingStore(QPainter& painter, const QImage& surface, const QRect& r
         in += surfaceStride;
     }
     return true;
+}
+
+// The keys that went down and have not come up. A desktop may send a held key's repeats as
+// plain presses; a press of a key already down is a repeat whatever it is marked.
+std::set<UINT>& KeysDown() {
+    static std::set<UINT> keys;
+    return keys;
 }
 
 } // namespace
@@ -156,7 +164,8 @@ void WndWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const UINT vk = platform::VirtualKeyFromToolkit(event->key());
-    const LPARAM repeat = event->isAutoRepeat() ? kKeyWasDown | 1 : 1;
+    const bool wasDown = vk != 0 && !KeysDown().insert(vk).second;
+    const LPARAM repeat = event->isAutoRepeat() || wasDown ? kKeyWasDown | 1 : 1;
     if (Offer(WM_KEYDOWN, vk, repeat) || self.isNull() || m_owner == nullptr) {
         return;
     }
@@ -173,12 +182,14 @@ void WndWidget::keyReleaseEvent(QKeyEvent* event) {
         return;
     }
     const UINT vk = platform::VirtualKeyFromToolkit(event->key());
+    KeysDown().erase(vk);
     if (!Offer(WM_KEYUP, vk, 1) && m_owner != nullptr) {
         m_owner->SendMessage(WM_KEYUP, vk, 1);
     }
 }
 
-// The toolkit hands a window's activation down to every widget in it.
+// The toolkit hands a window's activation down to every widget in it. Keys that come up
+// while another window has the keyboard are never heard: they count as up.
 bool WndWidget::event(QEvent* event) {
     const QEvent::Type type = event->type();
     // A press on a disabled control goes nowhere: its window must not take it for its own (a
@@ -188,6 +199,9 @@ bool WndWidget::event(QEvent* event) {
          type == QEvent::MouseButtonRelease)) {
         event->accept();
         return true;
+    }
+    if (type == QEvent::WindowDeactivate) {
+        KeysDown().clear();
     }
     if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) &&
         m_owner != nullptr) {

@@ -53,7 +53,7 @@ PTZ_TYPE=0
 class Session:
     """One X server and one set of per-user folders; ends everything it started."""
 
-    def __init__(self, build_dir, keep_screens_in=None):
+    def __init__(self, build_dir, keep_screens_in=None, server_args=()):
         self.build_dir = os.path.abspath(build_dir)
         self.tmp = tempfile.mkdtemp(prefix="tavorin-e2e-")
         self.keep = keep_screens_in
@@ -64,7 +64,7 @@ class Session:
         os.makedirs(runtime, mode=0o700)
         for sub in ("config", "state", "home", "cwd"):
             os.makedirs(os.path.join(self.tmp, sub))
-        self.xvfb, self.display = self._start_xvfb()
+        self.xvfb, self.display = self._start_xvfb(server_args)
         self.env = dict(os.environ)
         self.env.update({
             "DISPLAY": self.display,
@@ -78,11 +78,12 @@ class Session:
         self.env.pop("QT_QPA_PLATFORMTHEME", None)
         self.cwd = os.path.join(self.tmp, "cwd")
 
-    def _start_xvfb(self):
+    def _start_xvfb(self, server_args):
         read_fd, write_fd = os.pipe()
         proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-             "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-br", "-noreset"],
+             "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-br", "-noreset"]
+            + list(server_args),
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = b""

@@ -1,7 +1,8 @@
 """The live view against the recorder simulator on a real X server, used as an operator uses it:
 connect through the site dialog, four scenes in the quad view, a chosen channel in the single
-view, a PTZ button held and let go (also off the button), a double click back to quad, a
-recorder that goes away and comes back, and Exit saving the settings."""
+view, a PTZ button held and let go (also off the button), an arrow key held while the X server
+repeats it, a double click back to quad, a recorder that goes away and comes back, and Exit
+saving the settings."""
 
 import os
 import sys
@@ -18,11 +19,15 @@ SITE_NAME = "Demo recorder"
 # Layouts of two different scenes lie at least this far apart; the simulator's scenes differ
 # by 20 and more, one scene a moment later by less than 10.
 DIFFERENT_SCENES = 12
+# The X server repeats a held key from 250 ms on, every 30 ms.
+KEY_REPEAT = ("r", "-ardelay", "250", "-arinterval", "30")
+# Held this long, a key repeats about fifty times.
+KEY_HOLD = 1.8
 
 
 class LiveViewTest(unittest.TestCase):
     def setUp(self):
-        self.session = Session(BUILD_DIR)
+        self.session = Session(BUILD_DIR, server_args=KEY_REPEAT)
         self.addCleanup(self.session.close)
         self.sim = Simulator(BUILD_DIR)
         self.addCleanup(self.sim.stop)
@@ -144,6 +149,27 @@ class LiveViewTest(unittest.TestCase):
                         "the double click returns to quad")
         self.assertTrue(self.wait_for_new_pictures(QUAD_PANES),
                         "every pane keeps receiving pictures after the double click")
+
+    def test_held_arrow_key_sends_one_move_and_one_stop(self):
+        self.wait_for_pictures()
+        # No window manager: the main window takes the keyboard when told.
+        self.session.xdotool("windowfocus", "--sync", self.window, check=False)
+        asked = len(self.sim.lines)
+        self.session.xdotool("keydown", "Left")
+        try:
+            self.assertIsNotNone(self.sim.wait_line("pan left", after=asked),
+                                 "the held key starts the pan")
+            time.sleep(KEY_HOLD)
+        finally:
+            self.session.xdotool("keyup", "Left")
+        self.assertIsNotNone(self.sim.wait_line("pan stop", after=asked),
+                             "the key coming up stops the pan")
+        time.sleep(0.5)
+        commands = [line for line in self.sim.lines[asked:] if "COMMAND_PTZ" in line]
+        self.assertEqual(len(commands), 2,
+                         "one move and one stop, not a pair for every repeat: %s" % commands)
+        self.assertIn("pan left", commands[0])
+        self.assertIn("pan stop", commands[1])
 
     def test_recorder_outage_and_recovery(self):
         self.wait_for_pictures()

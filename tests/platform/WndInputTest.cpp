@@ -126,14 +126,45 @@ TEST_F(WndInputTest, KeysArriveWithTheirVirtualCodesAndCharacters) {
     }
 }
 
+// Whether the desktop repeats a held key as a release and a press marked as repeats, or as
+// its press alone, unmarked, the window hears one press, its repeats and one release.
 TEST_F(WndInputTest, HeldKeyRepeatsItsPressAndComesUpOnce) {
-    testinput::KeyDown(top, VK_LEFT);
-    testinput::KeyUp(top, VK_LEFT, true);
-    testinput::KeyDown(top, VK_LEFT, true);
-    testinput::KeyUp(top, VK_LEFT);
-    EXPECT_EQ(g_log, (std::vector<Heard>{{'T', WM_KEYDOWN, VK_LEFT, 1},
-                                         {'T', WM_KEYDOWN, VK_LEFT, kKeyWasDown | 1},
-                                         {'T', WM_KEYUP, VK_LEFT, 1}}));
+    struct Repeat {
+        const char* name;
+        void (*send)(CWnd& wnd);
+    };
+    const Repeat repeats[] = {
+        {"marked release and press",
+         [](CWnd& wnd) {
+             testinput::KeyUp(wnd, VK_LEFT, true);
+             testinput::KeyDown(wnd, VK_LEFT, true);
+         }},
+        {"unmarked press", [](CWnd& wnd) { testinput::KeyDown(wnd, VK_LEFT); }},
+    };
+    for (const Repeat& repeat : repeats) {
+        g_log.clear();
+        testinput::KeyDown(top, VK_LEFT);
+        repeat.send(top);
+        repeat.send(top);
+        testinput::KeyUp(top, VK_LEFT);
+        EXPECT_EQ(g_log, (std::vector<Heard>{{'T', WM_KEYDOWN, VK_LEFT, 1},
+                                             {'T', WM_KEYDOWN, VK_LEFT, kKeyWasDown | 1},
+                                             {'T', WM_KEYDOWN, VK_LEFT, kKeyWasDown | 1},
+                                             {'T', WM_KEYUP, VK_LEFT, 1}}))
+            << repeat.name;
+    }
+}
+
+// A key that comes up while another window has the keyboard is never heard coming up; once the
+// window has lost the activation, the next press is a press again.
+TEST_F(WndInputTest, KeyHeldWhileTheWindowLostTheActivationPressesAnew) {
+    testinput::KeyDown(top, VK_RIGHT);
+    testinput::Deactivate(top);
+    testinput::KeyDown(top, VK_RIGHT);
+    testinput::KeyUp(top, VK_RIGHT);
+    EXPECT_EQ(g_log, (std::vector<Heard>{{'T', WM_KEYDOWN, VK_RIGHT, 1},
+                                         {'T', WM_KEYDOWN, VK_RIGHT, 1},
+                                         {'T', WM_KEYUP, VK_RIGHT, 1}}));
 }
 
 TEST_F(WndInputTest, EveryWindowHearsWhenItsTopLevelWindowLosesTheActivationOrHides) {
