@@ -40,6 +40,7 @@ CDialogTemplate MakeTemplate() {
          kTabStop | BS_DEFPUSHBUTTON,
          {}},
         {Kind::Button, IDCANCEL, "Cancel", 87, 77, 50, 14, kTabStop | BS_PUSHBUTTON, {}},
+        {Kind::Label, CReportDlg::IDC_SITE_HINT, CReportDlg::kEmptyBookHint, 15, 7, 165, 66, 0, {}},
     };
     return t;
 }
@@ -65,6 +66,11 @@ BOOL CReportDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_btnConnect.EnableWindow(FALSE);
     CSiteBook::FillSiteList(m_listSite);
+    // A first start has no site to pick: the dialog says where sites come from.
+    if (m_listSite.GetCount() == 0) {
+        m_listSite.ShowWindow(SW_HIDE);
+        GetDlgItem(IDC_SITE_HINT)->ShowWindow(SW_SHOW);
+    }
     return TRUE;
 }
 

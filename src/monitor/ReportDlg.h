@@ -15,6 +15,11 @@ public:
 
     static constexpr UINT IDC_CONNECT = 1117;
     static constexpr UINT IDC_SITE_LIST = 1118;
+    // Shown in the list's place while the site book is empty.
+    static constexpr UINT IDC_SITE_HINT = 1119;
+    static constexpr const char* kEmptyBookHint =
+        "No sites yet. Sites are added in Setting: enter the recorder's site name, IP address, "
+        "port, ID and password there and press SAVE.";
 
     explicit CReportDlg(CTavorinView* pView, CWnd* pParent = nullptr);
     ~CReportDlg() override;

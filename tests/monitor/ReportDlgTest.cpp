@@ -61,10 +61,17 @@ std::string Stored(const char* name) {
     return platform::SettingsStore().GetProfileString(kSection, name, "<none>");
 }
 
-TEST_F(ReportDlgTest, EmptyBookListsNothingAndConnectStaysDisabled) {
+// A first start: no site to pick, and the dialog says where sites are added instead of an
+// empty list. With a site in the book the list shows and the hint does not.
+TEST_F(ReportDlgTest, EmptyBookSaysWhereSitesAreAddedAndConnectStaysDisabled) {
     EXPECT_EQ(Run([](CReportDlg& dlg) {
                   EXPECT_EQ(dlg.m_listSite.GetCount(), 0);
                   EXPECT_FALSE(dlg.m_btnConnect.IsWindowEnabled());
+                  const CWnd& hint = *dlg.GetDlgItem(CReportDlg::IDC_SITE_HINT);
+                  EXPECT_TRUE(hint.IsWindowVisible());
+                  EXPECT_NE(hint.GetWindowText().find("added in Setting"), std::string::npos);
+                  EXPECT_FALSE(dlg.m_listSite.IsWindowVisible());
+                  EXPECT_TRUE(dlg.SaveImage((ScreenshotDir() / "site-connect-empty.png").string()));
                   dlg.m_btnConnect.Click();
                   dlg.SendMessage(WM_KEYDOWN, VK_RETURN);
                   EXPECT_TRUE(dlg.IsModalRunning());
@@ -72,6 +79,12 @@ TEST_F(ReportDlgTest, EmptyBookListsNothingAndConnectStaysDisabled) {
               }),
               IDCANCEL);
     EXPECT_EQ(Stored("Host IPAddress"), "<none>");
+    AddSite(1);
+    Run([](CReportDlg& dlg) {
+        EXPECT_FALSE(dlg.GetDlgItem(CReportDlg::IDC_SITE_HINT)->IsWindowVisible());
+        EXPECT_TRUE(dlg.m_listSite.IsWindowVisible());
+        dlg.EndDialog(IDCANCEL);
+    });
 }
 
 // CONNECT is enabled by the first selection and copies the chosen slot, read from the entry's
