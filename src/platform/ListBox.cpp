@@ -2,6 +2,7 @@
 
 #include "platform/NativeWidget.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 
 #include <algorithm>
@@ -23,6 +24,37 @@ QListWidget* ListOf(const CWnd* wnd) {
     return static_cast<QListWidget*>(platform::WidgetOf(wnd));
 }
 
+// With nothing selected, a key that moves the caret selects the entry it leaves the caret on,
+// also where the caret cannot move: a list of one entry could otherwise not be chosen from the
+// keyboard at all.
+class ListWidget : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QListWidget::keyPressEvent(event);
+        if (MovesCaret(event->key()) && selectedItems().isEmpty() && currentRow() >= 0) {
+            setCurrentRow(currentRow(), QItemSelectionModel::ClearAndSelect);
+        }
+    }
+
+private:
+    static bool MovesCaret(int key) {
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 CListBox::~CListBox() {
@@ -35,7 +67,7 @@ BOOL CListBox::Create(DWORD dwStyle, const CRect& rect, CWnd* pParent, UINT nID)
 }
 
 platform::NativeWidget CListBox::CreateWidget(platform::NativeWidget parent) {
-    auto* list = new QListWidget(parent);
+    auto* list = new ListWidget(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     for (const std::string& item : m_items) {

@@ -152,6 +152,26 @@ TEST_F(ReportDlgTest, ArrowKeysSelectAndADoubleClickConnects) {
     EXPECT_EQ(Stored("Host IPAddress"), "127.0.0.3");
 }
 
+// With a single site, the first arrow key selects it although the caret has nowhere to go, and
+// Enter connects to it.
+TEST_F(ReportDlgTest, WithOneSiteAnArrowKeySelectsItAndEnterConnects) {
+    AddSite(5);
+    for (const UINT key : {VK_DOWN, VK_UP}) {
+        platform::SettingsStore().WriteProfileString(kSection, "Host IPAddress", "reset");
+        EXPECT_EQ(Run([key](CReportDlg& dlg) {
+                      ASSERT_TRUE(testinput::HasFocus(dlg.m_listSite));
+                      testinput::Key(dlg.m_listSite, key);
+                      EXPECT_EQ(dlg.m_listSite.GetCurSel(), 0);
+                      EXPECT_TRUE(dlg.m_btnConnect.IsWindowEnabled());
+                      testinput::Key(dlg.m_listSite, VK_RETURN);
+                      EXPECT_FALSE(dlg.IsModalRunning());
+                  }),
+                  IDCANCEL)
+            << key;
+        EXPECT_EQ(Stored("Host IPAddress"), "127.0.0.5") << key;
+    }
+}
+
 TEST_F(ReportDlgTest, EscAfterASelectionCopiesNothing) {
     AddSite(1);
     EXPECT_EQ(Run([](CReportDlg& dlg) {
