@@ -286,12 +286,16 @@ void CTavorinView::Connect() {
         m_btnConnect[0].SetCheck(TRUE);
         return;
     }
-    if (m_pRemoteControl != nullptr && m_pRemoteControl->Connect(LinkSettings())) {
+    const BOOL bStarted =
+        m_pRemoteControl != nullptr && m_pRemoteControl->Connect(LinkSettings()) ? TRUE : FALSE;
+    if (bStarted) {
         m_byConnectState = kStateConnecting;
     }
+    // The keys show a connection only while one is under way: an attempt the link could not
+    // start (an address or port it refuses at once) leaves Disconnect lit, as before the press.
     m_btnConnect[0].EnableWindow(TRUE);
-    m_btnConnect[1].SetCheck(FALSE);
-    m_btnConnect[0].SetCheck(TRUE);
+    m_btnConnect[1].SetCheck(bStarted ? FALSE : TRUE);
+    m_btnConnect[0].SetCheck(bStarted);
 }
 
 void CTavorinView::OnSetting() {

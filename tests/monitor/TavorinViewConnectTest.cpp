@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
 #include "platform/SettingsStore.h"
+#include "support/RealInput.h"
 #include "support/ViewFixture.h"
 
 #include <cstring>
@@ -82,6 +83,26 @@ TEST_F(ViewConnectTest, RefusedLoginIsToldOnceWhenTheOperatorConnected) {
     recorder.Send(RecorderPacket(kVersion12, COMMAND_R_LOGIN, {kRefused, 4}));
     Pump();
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// The Connect key lights when pressed; when the dialog is cancelled and the link cannot even
+// try the stored recorder (here its port is 0), it goes out again and Disconnect stays lit,
+// as the status says: waiting.
+TEST_F(ViewConnectTest, ConnectKeyGoesOutWhenNoConnectionStarts) {
+    EditSettings(view, [&](MonitorSettings& s) { s.nHostPort = 0; });
+    view.LoadSaveSetting(FALSE);
+    frame.ShowWindow(SW_SHOW);
+    platform::SetModalHook([](CDialog& dialog) { dialog.EndDialog(IDCANCEL); });
+    CStaticButton& connect = Item(view, CTavorinView::IDC_CONNECT);
+    CRect rect;
+    connect.GetClientRect(&rect);
+    testinput::Click(connect, CPoint(rect.Width() / 2, rect.Height() / 2));
+    loop.ProcessPending();
+    EXPECT_EQ(ViewProbe(view).ConnectState(), CTavorinView::kStateWaiting);
+    EXPECT_FALSE(connect.GetCheck());
+    EXPECT_TRUE(Item(view, CTavorinView::IDC_DISCONNECT).GetCheck());
+    ASSERT_FALSE(view.statuses.empty());
+    EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusWaiting);
 }
 
 TEST_F(ViewConnectTest, ChosenSiteTheStoreCannotKeepIsStillTheOneConnectedTo) {
