@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -47,6 +48,41 @@ int PtzTypeFromPosition(int nPosition) {
     return nPosition == CSiteBook::kPtzPositionPelcoD ? CSiteBook::kPtzTypePelcoD : nPosition;
 }
 
+using RecordValues = std::array<std::string, kRecordKeys.size()>;
+
+// The values of a record in the order of its keys; empty when one does not fit on a line.
+std::optional<RecordValues> ValuesOf(const CSiteBook::SiteRecord& site) {
+    RecordValues values = {
+        site.strSite,
+        site.strUserId,
+        site.strPassword,
+        site.strIpAddress,
+        site.strPort,
+        std::to_string(site.nRetryInterval),
+        std::to_string(site.nScanRate),
+        site.strPath,
+        std::to_string(site.nRotateInterval),
+        std::to_string(site.nRecInterval),
+        std::to_string(PtzTypeFromPosition(site.nPtzTypePosition)),
+    };
+    if (!std::all_of(values.begin(), values.end(), platform::ProfileFile::IsStorableValue)) {
+        return std::nullopt;
+    }
+    return values;
+}
+
+// The record's keys after "KEY", in their order, into the section.
+BOOL WriteValues(platform::ProfileFile& book, const std::string& strSection,
+                 const RecordValues& values) {
+    BOOL bStored = TRUE;
+    for (std::size_t i = 0; i < kRecordKeys.size(); ++i) {
+        if (!book.WriteString(strSection, kRecordKeys[i].szKey, values[i])) {
+            bStored = FALSE;
+        }
+    }
+    return bStored;
+}
+
 } // namespace
 
 std::string CSiteBook::GetSiteValue(const std::string& strSection, const std::string& strKey,
@@ -78,20 +114,8 @@ void CSiteBook::FillSiteList(CListBox& listBox) {
 }
 
 BOOL CSiteBook::AppendSite(const SiteRecord& site) {
-    const std::array<std::string, kRecordKeys.size()> values = {
-        site.strSite,
-        site.strUserId,
-        site.strPassword,
-        site.strIpAddress,
-        site.strPort,
-        std::to_string(site.nRetryInterval),
-        std::to_string(site.nScanRate),
-        site.strPath,
-        std::to_string(site.nRotateInterval),
-        std::to_string(site.nRecInterval),
-        std::to_string(PtzTypeFromPosition(site.nPtzTypePosition)),
-    };
-    if (!std::all_of(values.begin(), values.end(), platform::ProfileFile::IsStorableValue)) {
+    const std::optional<RecordValues> values = ValuesOf(site);
+    if (!values) {
         return FALSE;
     }
     int nFree = 1;
@@ -104,13 +128,28 @@ BOOL CSiteBook::AppendSite(const SiteRecord& site) {
     }
     platform::ProfileFile book(kFileName);
     const std::string strSection = std::to_string(nFree);
-    BOOL bStored = book.WriteString(strSection, kKeyKey, strSection) ? TRUE : FALSE;
-    for (std::size_t i = 0; i < kRecordKeys.size(); ++i) {
-        if (!book.WriteString(strSection, kRecordKeys[i].szKey, values[i])) {
-            bStored = FALSE;
+    const BOOL bKeyStored = book.WriteString(strSection, kKeyKey, strSection) ? TRUE : FALSE;
+    return WriteValues(book, strSection, *values) && bKeyStored ? TRUE : FALSE;
+}
+
+// The slot is the one the site's list entry names, so CONNECT reads back what was saved.
+BOOL CSiteBook::SaveSite(const SiteRecord& site) {
+    const std::optional<RecordValues> values = ValuesOf(site);
+    if (!values) {
+        return FALSE;
+    }
+    for (int nSlot = 1; nSlot <= kMaxSites; ++nSlot) {
+        const int nKey = ReadNumber(SlotKey(nSlot));
+        if (nKey == 0) {
+            break;
+        }
+        const std::string strSection = std::to_string(nKey);
+        if (GetSiteValue(strSection, kKeySite, kListDefault) == site.strSite) {
+            platform::ProfileFile book(kFileName);
+            return WriteValues(book, strSection, *values);
         }
     }
-    return bStored;
+    return AppendSite(site);
 }
 
 void CSiteBook::DeleteSite(int nSite) {

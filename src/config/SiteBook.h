@@ -73,6 +73,9 @@ public:
     // up to kMaxSites is in use or a value does not fit on one line; FALSE also when a write of
     // the file fails.
     static BOOL AppendSite(const SiteRecord& site);
+    // Writes the record over the site of the book that has its site name, or, when none has,
+    // appends it. FALSE as for AppendSite.
+    static BOOL SaveSite(const SiteRecord& site);
     // Moves every later slot down one place and frees the last slot of the run. A number outside
     // 1 to kMaxSites changes nothing.
     static void DeleteSite(int nSite);

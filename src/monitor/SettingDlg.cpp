@@ -258,6 +258,7 @@ void CSettingDlg::OnBrowse() {
     m_editPath.SetWindowText(m_strPath);
 }
 
+// SAVE with the name of a site in the book changes that site; another name adds one.
 void CSettingDlg::OnSaveSite() {
     CSiteBook::SiteRecord site;
     site.strSite = GetDlgItem(IDC_SITE)->GetWindowText();
@@ -271,7 +272,7 @@ void CSettingDlg::OnSaveSite() {
     site.nRotateInterval = m_comboRotate.GetCurSel();
     site.nRecInterval = m_comboRecDuration.GetCurSel();
     site.nPtzTypePosition = m_comboPtType.GetCurSel();
-    CSiteBook::AppendSite(site);
+    CSiteBook::SaveSite(site);
     CSiteBook::FillSiteList(m_listSite);
 }
 

@@ -99,6 +99,35 @@ TEST_F(SiteBookTest, DeleteMovesLaterSlotsDownAndFreesTheLast) {
     EXPECT_EQ(Value(3, "SITE"), "D");
 }
 
+// Saving under the name of a site in the book writes over that site's slot, every key but
+// "KEY"; another name goes into the first free slot.
+TEST_F(SiteBookTest, SavingUnderAStoredNameChangesThatSite) {
+    for (const char* szName : {"A", "B", "C"}) {
+        ASSERT_TRUE(CSiteBook::AppendSite(Site(szName)));
+    }
+    const std::vector<std::string> first = Record(1);
+    const std::vector<std::string> third = Record(3);
+    CSiteBook::SiteRecord moved = Site("B", "127.0.0.7", "8007");
+    moved.strPassword = "changed";
+    moved.nPtzTypePosition = 0;
+    ASSERT_TRUE(CSiteBook::SaveSite(moved));
+    EXPECT_EQ(Record(2), (std::vector<std::string>{"B", "user-B", "changed", "127.0.0.7", "8007",
+                                                   "2", "3", "/srv/rec/B", "5", "4", "0"}));
+    EXPECT_EQ(Value(2, "KEY"), "2");
+    EXPECT_EQ(Record(1), first);
+    EXPECT_EQ(Record(3), third);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"1-127.0.0.1:8000-A", "2-127.0.0.7:8007-B",
+                                                   "3-127.0.0.1:8000-C"}));
+
+    ASSERT_TRUE(CSiteBook::SaveSite(Site("D")));
+    EXPECT_EQ(Value(4, "SITE"), "D");
+    CSiteBook::SiteRecord twoLines = Site("A");
+    twoLines.strPassword = "pw\n[1]\nKEY=0";
+    const std::string before = Book();
+    EXPECT_FALSE(CSiteBook::SaveSite(twoLines));
+    EXPECT_EQ(Book(), before);
+}
+
 TEST_F(SiteBookTest, DeletingTheOnlySlotWritesTheReadDefaults) {
     ASSERT_TRUE(CSiteBook::AppendSite(Site("Only")));
     CSiteBook::DeleteSite(1);

@@ -291,8 +291,6 @@ TEST_F(SettingDlgTest, FullScreenSwitchRunsOnlyOnChange) {
     }
 }
 
-// SAVE adds a site every time from what the fields show, without touching the view; DELETE
-// removes the selected site and does nothing without a selection.
 // OK writes the store as well as the view, so the reload of the next Connect keeps what the
 // operator confirmed, and Enter in a field acts as OK.
 TEST_F(SettingDlgTest, OkAndEnterStoreWhatTheOperatorConfirmed) {
@@ -365,44 +363,49 @@ TEST_F(SettingDlgTest, FrameHasACaptionAndNothingElse) {
     EXPECT_EQ(offers, "title");
 }
 
+// SAVE under a new name adds a site, under the name of a listed site changes that site;
+// DELETE removes the selected site and does nothing without a selection. The view keeps its
+// settings through all of it.
 TEST_F(SettingDlgTest, SaveAndDeleteEditTheSiteBook) {
     EditSettings(view, [&](MonitorSettings& s) {
         std::strcpy(s.szIpLabel, "Lobby");
         s.byPtzType = 4;
     });
-    Run([](CSettingDlg& dlg) {
+    const auto entries = [](CSettingDlg& dlg) {
+        std::vector<std::string> listed;
+        for (int i = 0; i < dlg.m_listSite.GetCount(); ++i) {
+            std::string entry;
+            dlg.m_listSite.GetText(i, entry);
+            listed.push_back(entry);
+        }
+        return listed;
+    };
+    Run([&entries](CSettingDlg& dlg) {
         Type(dlg, CSettingDlg::IDC_SITE, "Gate");
         dlg.m_ctrlIpAddress.SetWindowText("127.0.0.9");
         Type(dlg, CSettingDlg::IDC_PORT, "8009");
         Press(dlg, CSettingDlg::IDC_SAVE_SITE);
         Press(dlg, CSettingDlg::IDC_SAVE_SITE);
-        dlg.m_comboPtType.ClickItem(1);
+        EXPECT_EQ(entries(dlg), (std::vector<std::string>{"1-127.0.0.9:8009-Gate"}));
         Type(dlg, CSettingDlg::IDC_SITE, "Yard");
         Press(dlg, CSettingDlg::IDC_SAVE_SITE);
-        std::vector<std::string> entries;
-        for (int i = 0; i < dlg.m_listSite.GetCount(); ++i) {
-            std::string entry;
-            dlg.m_listSite.GetText(i, entry);
-            entries.push_back(entry);
-        }
-        EXPECT_EQ(entries,
-                  (std::vector<std::string>{"1-127.0.0.9:8009-Gate", "2-127.0.0.9:8009-Gate",
-                                            "3-127.0.0.9:8009-Yard"}));
+        dlg.m_comboPtType.ClickItem(1);
+        Type(dlg, CSettingDlg::IDC_SITE, "Gate");
+        Type(dlg, CSettingDlg::IDC_PORT, "8010");
+        Press(dlg, CSettingDlg::IDC_SAVE_SITE);
+        EXPECT_EQ(entries(dlg),
+                  (std::vector<std::string>{"1-127.0.0.9:8010-Gate", "2-127.0.0.9:8009-Yard"}));
         Press(dlg, CSettingDlg::IDC_DELETE_SITE);
-        EXPECT_EQ(dlg.m_listSite.GetCount(), 3);
-        dlg.m_listSite.ClickItem(0);
+        EXPECT_EQ(dlg.m_listSite.GetCount(), 2);
+        dlg.m_listSite.ClickItem(1);
         Press(dlg, CSettingDlg::IDC_DELETE_SITE);
-        ASSERT_EQ(dlg.m_listSite.GetCount(), 2);
-        std::string entry;
-        dlg.m_listSite.GetText(1, entry);
-        EXPECT_EQ(entry, "2-127.0.0.9:8009-Yard");
+        EXPECT_EQ(entries(dlg), (std::vector<std::string>{"1-127.0.0.9:8010-Gate"}));
         dlg.SendMessage(WM_KEYDOWN, VK_ESCAPE);
     });
-    EXPECT_EQ(CSiteBook::GetSiteValue("1", CSiteBook::kKeyPtzType, ""), "-1");
-    EXPECT_EQ(CSiteBook::GetSiteValue("2", CSiteBook::kKeyPtzType, ""), "4");
+    EXPECT_EQ(CSiteBook::GetSiteValue("1", CSiteBook::kKeyPtzType, ""), "4");
     EXPECT_EQ(CSiteBook::GetSiteValue("1", CSiteBook::kKeyRotateInterval, ""),
               std::to_string(view.Settings().byRotateInterval - 1));
-    EXPECT_EQ(CSiteBook::GetSiteValue("3", CSiteBook::kKeyKey, ""), "0");
+    EXPECT_EQ(CSiteBook::GetSiteValue("2", CSiteBook::kKeyKey, ""), "0");
     EXPECT_STREQ(view.Settings().szIpLabel, "Lobby");
     EXPECT_EQ(view.Settings().byPtzType, 4);
 }
