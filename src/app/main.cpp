@@ -6,6 +6,14 @@
 namespace {
 
 constexpr std::string_view kVersionOption = "--version";
+constexpr std::string_view kHelpOption = "--help";
+constexpr const char* kUsage =
+    "usage: tavorin [--help | --version]\n"
+    "Shows the cameras of a networked four-channel video recorder live and plays back its\n"
+    "recordings. Sites are added in Setting; Connect picks one.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n";
 
 } // namespace
 
@@ -13,6 +21,10 @@ int main(int argc, char** argv) {
     // Answered before any window exists, so it works without a display.
     if (argc == 2 && argv[1] == kVersionOption) {
         std::printf("tavorin %s\n", TAVORIN_VERSION);
+        return 0;
+    }
+    if (argc == 2 && argv[1] == kHelpOption) {
+        std::fputs(kUsage, stdout);
         return 0;
     }
     CTavorinApp app;

@@ -69,6 +69,11 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(self.field("Architecture"), arch)
         client = os.path.join(self.root, "usr", "bin", "tavorin")
         self.assertEqual(run([client, "--version"], env={}).stdout, "tavorin %s\n" % version)
+        # Answered without a display, as --version is, and without starting the program.
+        usage = run([client, "--help"], env={})
+        self.assertEqual(usage.returncode, 0, usage.stderr)
+        self.assertTrue(usage.stdout.startswith("usage: tavorin"), usage.stdout)
+        self.assertIn("--version", usage.stdout)
         depends = [d.strip().split(" ")[0] for d in self.field("Depends").split(",")]
         for library in ("libqt6widgets6", "libqt6gui6", "libturbojpeg0", "libc6"):
             self.assertIn(library, depends)
