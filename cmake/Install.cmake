@@ -1,5 +1,6 @@
 # Installation into a prefix (/usr/local by default, DESTDIR honoured): the client, the recorder
-# simulator, the desktop entry, the icons, the AppStream metainfo and the sample logos.
+# simulator, the desktop entry, the icons, the AppStream metainfo, the sample logos and the
+# copyright.
 include(GNUInstallDirs)
 
 set(TAVORIN_APP_ID org.tavorin.Tavorin)
@@ -38,3 +39,5 @@ install(FILES ${CMAKE_BINARY_DIR}/${TAVORIN_APP_ID}.metainfo.xml
 install(DIRECTORY ${TAVORIN_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_BINARY_DIR}/logo/slogo.bmp ${CMAKE_BINARY_DIR}/logo/blogo.bmp
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tavorin/logo)
+# Where a Debian system looks for a package's copyright, under the package's name.
+install(FILES ${PROJECT_SOURCE_DIR}/data/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavorin)

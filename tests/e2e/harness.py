@@ -3,6 +3,8 @@ pixel reads, windows found and clicked with xdotool, the recorder simulator with
 conversation log, the site book, and the steps a user takes to connect. Every UI test and the
 demo build on this."""
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import signal
@@ -144,6 +146,26 @@ class Session:
     def wait_window_gone(self, window, name, timeout=20):
         return wait_until(lambda: window not in self.visible_windows(name), timeout)
 
+    def window_class(self, window):
+        """The instance and class names of a window's WM_CLASS, as bytes, exactly as set (the
+        searches of xdotool ignore case)."""
+        xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XGetClassHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                       ctypes.POINTER(_ClassHint)]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = xlib.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError("cannot open %s" % self.display)
+        hint = _ClassHint()
+        try:
+            if not xlib.XGetClassHint(display, int(window), ctypes.byref(hint)):
+                return None
+            return hint.res_name, hint.res_class
+        finally:
+            xlib.XCloseDisplay(display)
+
     def window_geometry(self, window):
         out = self.xdotool("getwindowgeometry", "--shell", window)
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
@@ -210,6 +232,10 @@ class Session:
 
     def __exit__(self, *exc):
         self.close()
+
+
+class _ClassHint(ctypes.Structure):
+    _fields_ = [("res_name", ctypes.c_char_p), ("res_class", ctypes.c_char_p)]
 
 
 def _drain(stream, collected, keep=1 << 20):

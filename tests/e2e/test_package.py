@@ -1,6 +1,8 @@
 """The Debian package as an operator's machine gets it: unpacked into an empty root, its desktop
-entry and metainfo validated, its icons at their sizes, and the unpacked client started from an
-empty working folder drawing its skin and the logo from its own data folder (or the user's)."""
+entry and metainfo validated, its icons at their sizes, its copyright, the client's answers to
+--version and --help without a display, and the unpacked client started from an empty working
+folder drawing its skin and the logo from its own data folder (or the user's), in a window of
+the class its desktop entry names."""
 
 import glob
 import os
@@ -61,6 +63,10 @@ class PackageTest(unittest.TestCase):
     def field(self, name):
         return run(["dpkg-deb", "-f", self.deb, name]).stdout.strip()
 
+    def desktop_entry(self):
+        with open(os.path.join(self.share, "applications", APP_ID + ".desktop")) as f:
+            return dict(line.strip().split("=", 1) for line in f if "=" in line)
+
     def test_name_version_and_dependencies(self):
         version = self.field("Version")
         arch = run(["dpkg", "--print-architecture"]).stdout.strip()
@@ -85,8 +91,7 @@ class PackageTest(unittest.TestCase):
         result = run(["desktop-file-validate", desktop])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNotIn("error", result.stdout + result.stderr)
-        with open(desktop) as f:
-            entry = dict(line.strip().split("=", 1) for line in f if "=" in line)
+        entry = self.desktop_entry()
         self.assertEqual(entry["Name"], "Tavorin")
         self.assertTrue(os.access(os.path.join(self.root, "usr", "bin", entry["Exec"]), os.X_OK))
 
@@ -105,6 +110,20 @@ class PackageTest(unittest.TestCase):
         svg = ElementTree.parse(os.path.join(icons, "scalable", "apps", entry["Icon"] + ".svg"))
         self.assertEqual(svg.getroot().get("viewBox"), "0 0 256 256")
 
+    def test_copyright_in_the_machine_readable_form(self):
+        path = os.path.join(self.share, "doc", "tavorin", "copyright")
+        with open(path) as f:
+            text = f.read()
+        self.assertTrue(text.startswith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        stanzas = [dict(line.split(": ", 1) for line in stanza.splitlines()
+                        if ": " in line and not line.startswith(" "))
+                   for stanza in text.split("\n\n")]
+        self.assertEqual(stanzas[0].get("Upstream-Name"), "Tavorin")
+        files = [stanza for stanza in stanzas if stanza.get("Files") == "*"]
+        self.assertEqual(len(files), 1, text)
+        self.assertTrue(files[0].get("Copyright") and files[0].get("License"), text)
+
     def start_unpacked_client(self, user_logo=None):
         """The shot of the unpacked client's view, started from an empty working folder."""
         session = Session(BUILD_DIR)
@@ -116,7 +135,10 @@ class PackageTest(unittest.TestCase):
             shutil.copy(user_logo, os.path.join(data_home, "Tavorin", "logo", "slogo.bmp"))
         self.assertEqual(os.listdir(session.cwd), [])
         session.start([os.path.join(self.root, "usr", "bin", "tavorin")])
-        session.wait_window("Tavorin")
+        window = session.wait_window("Tavorin")
+        # The desktop matches the window to its entry, and so to its name and icon, by class.
+        self.assertEqual(session.window_class(window)[1],
+                         self.desktop_entry()["StartupWMClass"].encode())
         skin = as_picture(os.path.join(BUILD_DIR, "skins", "%d.png" % MAIN_SKIN), self.tmp)
         self.assertTrue(wait_until(lambda: self.skin_share(session.screenshot("view"), skin)
                                    >= SKIN_SHARE, timeout=15), "the view's skin is not drawn")
