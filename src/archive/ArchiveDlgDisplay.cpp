@@ -322,12 +322,19 @@ void CArchiveDlg::DrawStatusText(const CRect& rect, const std::string& text, UIN
 void CArchiveDlg::ShowLinkStatus(int code) {
     char text[96] = {};
     const DWORD alarm = m_pLink != nullptr ? m_pLink->AlarmStatus() : 0;
+    const CLinkEvents::Failure failure =
+        m_pLink != nullptr ? m_pLink->LastFailure() : CLinkEvents::Failure::kNone;
     switch (code) {
     case CLinkEvents::kStatusReconnecting:
         std::snprintf(text, sizeof(text), "# %s #", "TRY RECONNECTION");
         break;
     case CLinkEvents::kStatusFailed:
-        std::snprintf(text, sizeof(text), "# %s #", "CONNECTION FAIL:");
+        std::snprintf(text, sizeof(text), "# %s %s #",
+                      "CONNECTION FAIL:", CLinkEvents::FailureText(failure));
+        break;
+    case CLinkEvents::kStatusWaitingForRecorder:
+        std::snprintf(text, sizeof(text), "# NO RECORDER - NEXT TRY IN %u S #",
+                      m_pLink != nullptr ? m_pLink->NextTryPause() / CLinkEvents::kMsPerSecond : 0);
         break;
     case CLinkEvents::kStatusRetrying:
         std::snprintf(text, sizeof(text), "# %s %d #", "TRY REQUEST IMAGE",

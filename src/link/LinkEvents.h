@@ -19,6 +19,28 @@ public:
     static constexpr int kStatusFailed = 5;
     static constexpr int kStatusRetrying = 6;
     static constexpr int kStatusAlarm = 7;
+    // The attempts a site allows are used up; the next try comes after a pause.
+    static constexpr int kStatusWaitingForRecorder = 8;
+
+    // Why the last connection attempt failed, and how the status texts name it.
+    enum class Failure { kNone, kRefused, kNoRoute, kTimedOut, kLoginRefused, kOther };
+    static constexpr const char* FailureText(Failure failure) {
+        switch (failure) {
+        case Failure::kRefused:
+            return "REFUSED";
+        case Failure::kNoRoute:
+            return "NO ROUTE";
+        case Failure::kTimedOut:
+            return "TIMED OUT";
+        case Failure::kLoginRefused:
+            return "LOGIN REFUSED";
+        case Failure::kNone:
+        case Failure::kOther:
+            break;
+        }
+        return "NO ANSWER";
+    }
+    static constexpr UINT kMsPerSecond = 1000;
 
     virtual ~CLinkEvents() = default;
 

@@ -16,6 +16,9 @@ struct ConnectionSettings {
     BYTE byReconnectCount = 0;
     // Alarm reports are asked for after the login and shown.
     BOOL bAlertMode = FALSE;
+    // After those attempts, go on trying with growing pauses until the recorder is back or
+    // the operator disconnects.
+    BOOL bKeepTrying = TRUE;
 };
 
 // One playback request: its start and end words, the control word and the channel (all four

@@ -1,5 +1,7 @@
 #include "link/LinkSession.h"
 
+#include <algorithm>
+
 void CLinkSession::SetResponseTimer(BOOL bStart, BOOL bStopPending) {
     if (bStart) {
         m_timers.StopTimer(kTimerResponse);
@@ -18,6 +20,7 @@ void CLinkSession::SetResponseTimer(BOOL bStart, BOOL bStopPending) {
 
 void CLinkSession::SetReconnectTimer(BOOL bStart, BOOL bFast) {
     m_byReconnectTry = 0;
+    m_nPause = 0;
     if (bStart) {
         m_byRetryCount = 0;
         m_timers.StopTimer(kTimerReconnect);
@@ -38,6 +41,12 @@ CLinkSession::Expiry CLinkSession::ResponseExpired() {
         return Expiry::kGiveUp;
     }
     return Expiry::kRetry;
+}
+
+void CLinkSession::WaitBeforeNextTry() {
+    m_nPause = m_nPause == 0 ? kFirstPause : std::min(2 * m_nPause, kLongestPause);
+    m_timers.StopTimer(kTimerReconnect);
+    m_nReconnectTimer = m_timers.StartTimer(kTimerReconnect, m_nPause);
 }
 
 bool CLinkSession::TakeReconnectTry(BYTE allowed) {

@@ -25,6 +25,10 @@ public:
     static constexpr UINT kReconnectFastPeriod = 2000;
     static constexpr UINT kReconnectSlowPeriod = 5000;
     static constexpr int kRetriesBeforeReconnect = 3;
+    // After the tries a site allows, the pause before each further try: it doubles from the
+    // first up to the longest.
+    static constexpr UINT kFirstPause = 5000;
+    static constexpr UINT kLongestPause = 60000;
 
     enum class Expiry {
         kRetry,  // ask again; the response timer runs on
@@ -49,6 +53,12 @@ public:
     bool TakeReconnectTry(BYTE allowed);
     // A connection came up: its tries start over.
     void Connected() { m_byReconnectTry = 0; }
+    // The reconnection timer fires once more, after the next pause; the first call starts
+    // waiting. Stopping the reconnection timer ends it.
+    void WaitBeforeNextTry();
+    bool IsWaiting() const { return m_nPause != 0; }
+    // The pause now running, in milliseconds.
+    UINT Pause() const { return m_nPause; }
     // Unanswered requests repeated since the last answer.
     BYTE RetryCount() const { return m_byRetryCount; }
 
@@ -61,4 +71,5 @@ private:
     UINT m_nReconnectTimer = 0;
     BYTE m_byRetryCount = 0;
     BYTE m_byReconnectTry = 0;
+    UINT m_nPause = 0;
 };

@@ -23,7 +23,7 @@ void CMySocket::OnConnect(int nErrorCode) {
         SetSockOpt(TCP_NODELAY_OPTION, &kNoDelayOn, sizeof(kNoDelayOn), IPPROTO_TCP_LEVEL);
         m_pOwner->OnConnected();
     } else {
-        m_pOwner->PostMessage(CRemoteControl::WM_LINK_CONNECT_FAILED, 1, 0);
+        m_pOwner->PostMessage(CRemoteControl::WM_LINK_CONNECT_FAILED, 1, nErrorCode);
     }
 }
 

@@ -35,7 +35,8 @@ public:
     static constexpr UINT kStopPeriod = 300;
     static constexpr UINT kWatchdogPeriod = 20000;
     static constexpr UINT kLoginPauseMs = 200;
-    // Posted by the socket when a connection attempt failed (first parameter 1).
+    // Posted by the socket when a connection attempt failed (first parameter 1, second the
+    // socket's error).
     static constexpr UINT WM_LINK_CONNECT_FAILED = WM_USER + 1;
     // Posted by a decode worker when a picture is decoded.
     static constexpr UINT WM_LINK_PICTURE_DECODED = WM_USER + 2;
@@ -116,6 +117,10 @@ public:
     const BYTE* VersionSource() const { return &m_nVerifyVersionInfo; }
     // Unanswered requests repeated since the last answer.
     BYTE RetryCount() const { return m_session.RetryCount(); }
+    // Why the last connection attempt failed, and the pause before the next try while the
+    // link waits for the recorder (0 when it does not).
+    CLinkEvents::Failure LastFailure() const { return m_lastFailure; }
+    UINT NextTryPause() const { return m_session.Pause(); }
     // The last alarm report's status word.
     DWORD AlarmStatus() const { return m_dwAlarmStatus; }
     // The holder of a channel's last picture, which the windows borrow.
@@ -156,6 +161,8 @@ private:
     void LogSentPacket(BYTE code, const BYTE* payload);
     void RetryRequest(BYTE code);
     void TryReconnect();
+    // Opens a new connection attempt and says so.
+    void StartAttempt();
     void StartWatchdog();
     void RequestStream();
     // One handler per reply, given the whole packet. Those of replies that may carry a data
@@ -236,6 +243,7 @@ private:
 
     CPacketAssembler m_assembler{*this};
     CLinkSession m_session{*this};
+    CLinkEvents::Failure m_lastFailure = CLinkEvents::Failure::kNone;
     CLinkEvents* m_pEvents = nullptr;
     CPictureSink* m_pLive = nullptr;
     CPlaybackEvents* m_pPlayback = nullptr;

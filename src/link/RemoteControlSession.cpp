@@ -15,6 +15,20 @@ namespace {
 constexpr const char kLogRetry[] = "\xB9\xD9\xBA\xB8";                 // "fool"
 constexpr const char kLogReconnect[] = "\r\n\xC0\xE7\xC1\xA2\xBC\xD3"; // "reconnect"
 
+CLinkEvents::Failure FailureOf(int nErrorCode) {
+    switch (nErrorCode) {
+    case WSAECONNREFUSED:
+        return CLinkEvents::Failure::kRefused;
+    case WSAENETUNREACH:
+    case WSAEHOSTUNREACH:
+        return CLinkEvents::Failure::kNoRoute;
+    case WSAETIMEDOUT:
+        return CLinkEvents::Failure::kTimedOut;
+    default:
+        return CLinkEvents::Failure::kOther;
+    }
+}
+
 } // namespace
 
 BOOL CRemoteControl::Connect(const ConnectionSettings& settings) {
@@ -48,6 +62,7 @@ void CRemoteControl::OnConnected() {
         m_pEvents->OnLinkStatus(CLinkEvents::kStatusEstablished);
     }
     m_session.Connected();
+    m_lastFailure = CLinkEvents::Failure::kNone;
     AllocBuffers();
     m_bAwaitingLogin = TRUE;
     m_bEventLogRequested = FALSE;
@@ -92,6 +107,8 @@ void CRemoteControl::OnLoginReply(const BYTE* packet) {
         m_pEvents->OnLoginResult(LoginAccepted(payload) ? TRUE : FALSE);
     }
     if (!LoginAccepted(payload)) {
+        // A wrong password is not tried again: the session ends here.
+        m_lastFailure = CLinkEvents::Failure::kLoginRefused;
         if (m_pEvents != nullptr) {
             m_pEvents->OnLinkLost();
         }
@@ -192,12 +209,22 @@ void CRemoteControl::TryReconnect() {
     Disconnect(FALSE);
     WriteCaptureLog(kLogReconnect, static_cast<int>(sizeof(kLogReconnect) - 1));
     if (m_pEvents != nullptr) {
+        if (m_session.IsWaiting()) {
+            // A try after a pause; should it fail, the next pause is longer.
+            m_session.WaitBeforeNextTry();
+            StartAttempt();
+            return;
+        }
         m_pEvents->OnLinkStatus(CLinkEvents::kStatusReconnecting);
         if (m_session.TakeReconnectTry(m_settings.byReconnectCount)) {
-            if (OpenSocket()) {
-                m_pEvents->OnLinkState(CLinkEvents::kStateConnecting);
-                m_pEvents->OnLinkStatus(CLinkEvents::kStatusConnecting);
-            }
+            StartAttempt();
+            return;
+        }
+        // The site's attempts are used up: a recorder that reboots takes longer than they
+        // last, so the link goes on trying unless the site wants it to give up.
+        if (m_settings.bKeepTrying) {
+            m_session.WaitBeforeNextTry();
+            m_pEvents->OnLinkStatus(CLinkEvents::kStatusWaitingForRecorder);
             return;
         }
     }
@@ -207,11 +234,21 @@ void CRemoteControl::TryReconnect() {
     }
 }
 
+void CRemoteControl::StartAttempt() {
+    if (OpenSocket()) {
+        m_pEvents->OnLinkState(CLinkEvents::kStateConnecting);
+        m_pEvents->OnLinkStatus(CLinkEvents::kStatusConnecting);
+    }
+}
+
 LRESULT CRemoteControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LINK_CONNECT_FAILED) {
+        m_lastFailure = FailureOf(static_cast<int>(lParam));
         if (wParam == 1 && m_pEvents != nullptr) {
             if (!m_session.IsReconnecting()) {
                 m_pEvents->OnLinkLost();
+            } else if (m_session.IsWaiting()) {
+                m_pEvents->OnLinkStatus(CLinkEvents::kStatusWaitingForRecorder);
             } else {
                 m_pEvents->OnLinkStatus(CLinkEvents::kStatusFailed);
             }

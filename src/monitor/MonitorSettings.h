@@ -20,4 +20,6 @@ struct MonitorSettings {
     BOOL bUseFullScreen = FALSE;
     BOOL bUseAlertMode = FALSE;
     BOOL bDisplayPbTime = FALSE;
+    // After the reconnection count, go on trying until the recorder is back.
+    BOOL bKeepReconnecting = TRUE;
 };

@@ -210,6 +210,10 @@ void CTavorinView::DrawDateTime() {
     dc.SelectObject(old);
 }
 
+CLinkEvents::Failure CTavorinView::LastFailure() const {
+    return m_pRemoteControl != nullptr ? m_pRemoteControl->LastFailure() : Failure::kNone;
+}
+
 std::string CTavorinView::StatusText(int code) const {
     char text[96] = {};
     switch (code) {
@@ -222,7 +226,13 @@ std::string CTavorinView::StatusText(int code) const {
     case kStatusReconnecting:
         return "TRY RECONNECTION";
     case kStatusFailed:
-        return "CONNECTION FAIL:";
+        return std::string("CONNECTION FAIL: ") + FailureText(LastFailure());
+    case kStatusWaitingForRecorder:
+        std::snprintf(text, sizeof(text), "WAITING FOR RECORDER (%s) - NEXT TRY IN %u S",
+                      FailureText(LastFailure()),
+                      m_pRemoteControl != nullptr ? m_pRemoteControl->NextTryPause() / kMsPerSecond
+                                                  : 0);
+        return text;
     case kStatusRetrying:
         std::snprintf(text, sizeof(text), "%s %d", "TRY REQUEST IMAGE",
                       m_pRemoteControl != nullptr ? m_pRemoteControl->RetryCount() : 0);

@@ -83,6 +83,8 @@ public:
     virtual void ToggleActivity();
     // The status text of a code as the panel shows it.
     std::string StatusText(int code) const;
+    // Why the link's last attempt failed.
+    Failure LastFailure() const;
 
     // Connection.
     virtual void Disconnect();

@@ -32,6 +32,8 @@ constexpr const char* kValueUseAlertMode = "Use AlertMode";
 constexpr const char* kValuePtzType = "Ptz Type";
 constexpr const char* kValueIpLabel = "Ip Label";
 constexpr const char* kValueDisplayPbTime = "Display PbTime";
+// Absent from older files: they keep reconnecting too.
+constexpr const char* kValueKeepReconnecting = "Keep Reconnecting";
 
 constexpr const char* kDefaultUserId = "admin";
 constexpr const char* kDefaultPassword = "1";
@@ -46,6 +48,7 @@ constexpr int kDefaultUseAlertMode = 0;
 constexpr int kDefaultPtzType = 0;
 constexpr const char* kDefaultIpLabel = "4 channel DVR";
 constexpr int kDefaultDisplayPbTime = 0;
+constexpr int kDefaultKeepReconnecting = 1;
 
 // The site book keeps list positions 0-based, the store 1-based.
 constexpr unsigned kPositionToIndex = 1;
@@ -88,6 +91,8 @@ void CTavorinView::LoadSaveSetting(BOOL bLoad) {
                      store.GetProfileString(kSettingSection, kValueIpLabel, kDefaultIpLabel));
         m_settings.bDisplayPbTime = static_cast<BOOL>(
             store.GetProfileInt(kSettingSection, kValueDisplayPbTime, kDefaultDisplayPbTime));
+        m_settings.bKeepReconnecting = static_cast<BOOL>(
+            store.GetProfileInt(kSettingSection, kValueKeepReconnecting, kDefaultKeepReconnecting));
         PassOnSettings();
         return;
     }
@@ -109,6 +114,7 @@ void CTavorinView::LoadSaveSetting(BOOL bLoad) {
     store.WriteProfileInt(kSettingSection, kValuePtzType, m_settings.byPtzType);
     store.WriteProfileString(kSettingSection, kValueIpLabel, MemberText(m_settings.szIpLabel));
     store.WriteProfileInt(kSettingSection, kValueDisplayPbTime, m_settings.bDisplayPbTime);
+    store.WriteProfileInt(kSettingSection, kValueKeepReconnecting, m_settings.bKeepReconnecting);
 }
 
 // A site can fail to reach the store (a read-only or full configuration folder): the chosen
@@ -179,6 +185,7 @@ ConnectionSettings CTavorinView::LinkSettings() const {
     settings.strPassword = MemberText(m_settings.szPassword);
     settings.byReconnectCount = m_settings.byReconnectCount;
     settings.bAlertMode = m_settings.bUseAlertMode;
+    settings.bKeepTrying = m_settings.bKeepReconnecting;
     return settings;
 }
 

@@ -352,6 +352,7 @@ TEST_F(ArchiveFixture, KeysStepTheTimePlayStopAndLeave) {
 }
 
 TEST_F(ArchiveFixture, ViewerReturnsLiveAfterTheRecorderDroppedDuringPlayback) {
+    EditSettings(view, [](MonitorSettings& s) { s.bKeepReconnecting = FALSE; });
     EnterArchive();
     Choose(2026, 12, 10, 12, 0, 0);
     Click(Item(*archive, CArchiveDlg::IDC_FORWARD));

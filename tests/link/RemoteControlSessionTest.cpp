@@ -145,6 +145,8 @@ TEST_F(ViewFixture, OperatorsRefusedConnectGoesBackToWaitingWithoutRetry) {
 }
 
 TEST_F(ViewFixture, SilentRecorderIsAskedTwiceThenReconnectedThreeTimesThenGivenUp) {
+    // A site that wants the link to give up after its reconnection count.
+    EditSettings(view, [](MonitorSettings& s) { s.bKeepReconnecting = FALSE; });
     LogIn();
     recorder.StopListening();
     recorder.CloseClient();
@@ -169,6 +171,70 @@ TEST_F(ViewFixture, SilentRecorderIsAskedTwiceThenReconnectedThreeTimesThenGiven
     EXPECT_EQ(view.disconnects, 1);
     EXPECT_EQ(ViewProbe(view).ConnectState(), CTavorinView::kStateWaiting);
     EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerReconnect));
+}
+
+// After the site's count the link goes on trying, each pause twice the one before up to a
+// minute, saying so; the moment the recorder is back the live stream is asked for again.
+TEST_F(ViewFixture, AGoneRecorderIsTriedAfterGrowingPausesUntilItIsBack) {
+    LogIn();
+    recorder.StopListening();
+    recorder.CloseClient();
+    const std::int64_t t0 = loop.Now();
+    view.statuses.clear();
+    loop.Advance(235000);
+    std::vector<std::int64_t> attempts;
+    for (const Status& s : view.statuses) {
+        if (s.code == CTavorinView::kStatusConnecting) {
+            attempts.push_back(s.at - t0);
+        }
+    }
+    // Three tries of the site's count 5 s apart, then pauses of 5, 10, 20, 40, 60 and 60 s.
+    EXPECT_EQ(attempts, (std::vector<std::int64_t>{20000, 25000, 30000, 40000, 50000, 70000, 110000,
+                                                   170000, 230000}));
+    EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusWaitingForRecorder);
+    EXPECT_EQ(view.StatusText(CTavorinView::kStatusWaitingForRecorder),
+              "WAITING FOR RECORDER (REFUSED) - NEXT TRY IN 60 S");
+    EXPECT_EQ(view.disconnects, 0);
+
+    ASSERT_TRUE(recorder.ListenAgain());
+    loop.Advance(55000); // the next try
+    ASSERT_TRUE(recorder.Accept());
+    ASSERT_TRUE(loop.RunUntil(
+        [&] { return ViewProbe(view).ConnectState() == CTavorinView::kStateConnected; }));
+    ClientPacket login;
+    ASSERT_TRUE(recorder.Read(login));
+    recorder.Send(RecorderPacket(kVersion12, COMMAND_R_LOGIN, {1, 4}));
+    Pump();
+    loop.Advance(CRemoteControl::kLoginPauseMs);
+    EXPECT_EQ(Commands(recorder.ReadAll()), (std::vector<std::uint32_t>{COMMAND_LIVE}));
+    EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerReconnect));
+}
+
+// Disconnect ends the waiting; a refused login is not tried again.
+TEST_F(ViewFixture, DisconnectAndARefusedLoginEndTheTries) {
+    LogIn();
+    recorder.StopListening();
+    recorder.CloseClient();
+    loop.Advance(36000);
+    ASSERT_EQ(view.statuses.back().code, CTavorinView::kStatusWaitingForRecorder);
+    view.Disconnect();
+    EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerReconnect));
+    view.statuses.clear();
+    loop.Advance(120000);
+    for (const Status& s : view.statuses) {
+        EXPECT_EQ(s.code, CTavorinView::kStatusWaiting) << "at " << s.at;
+    }
+
+    ASSERT_TRUE(recorder.ListenAgain());
+    ConnectLink();
+    ClientPacket login;
+    ASSERT_TRUE(recorder.Read(login));
+    recorder.Send(RecorderPacket(kVersion12, COMMAND_R_LOGIN, {0, 4}));
+    Pump();
+    EXPECT_EQ(view.StatusText(CTavorinView::kStatusFailed), "CONNECTION FAIL: LOGIN REFUSED");
+    loop.Advance(300000);
+    EXPECT_FALSE(loop.HasTimer(link, CLinkSession::kTimerReconnect));
+    EXPECT_FALSE(recorder.Accept(100));
 }
 
 TEST_F(ViewFixture, RepeatedRequestIsTheLastOne) {

@@ -90,7 +90,8 @@ TEST_F(TavorinViewSettingsTest, SaveWritesEveryValueInOrderAndLoadsBack) {
                                                      "Use AlertMode=1\n"
                                                      "Ptz Type=255\n"
                                                      "Ip Label=Gate\n"
-                                                     "Display PbTime=1\n");
+                                                     "Display PbTime=1\n"
+                                                     "Keep Reconnecting=1\n");
 
     CTavorinView loaded;
     loaded.LoadSaveSetting(TRUE);

@@ -28,7 +28,7 @@ int ListenOnLoopback(unsigned& port) {
     }
     const int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-    sockaddr_in address = Loopback(0);
+    sockaddr_in address = Loopback(port);
     socklen_t length = sizeof(address);
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         listen(fd, kBacklog) != 0 ||

@@ -4,7 +4,8 @@
 
 namespace fixtures {
 
-// A listening socket on 127.0.0.1 at a port the system picks; -1 on failure.
+// A listening socket on 127.0.0.1 at port, or at a port the system picks (written to port)
+// when it is 0; -1 on failure.
 int ListenOnLoopback(unsigned& port);
 // A socket connected to 127.0.0.1:port; -1 on failure.
 int ConnectToLoopback(unsigned port);

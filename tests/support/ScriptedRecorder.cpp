@@ -54,6 +54,13 @@ ScriptedRecorder::~ScriptedRecorder() {
     StopListening();
 }
 
+bool ScriptedRecorder::ListenAgain() {
+    if (m_listen < 0) {
+        m_listen = ListenOnLoopback(m_port);
+    }
+    return m_listen >= 0;
+}
+
 bool ScriptedRecorder::Accept(int timeoutMs) {
     if (m_listen < 0 || !WaitReadable(m_listen, timeoutMs)) {
         return false;

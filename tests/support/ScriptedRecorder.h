@@ -41,6 +41,8 @@ public:
     bool ClientClosed(int timeoutMs = 2000);
     // Stops listening: later connection attempts are refused.
     void StopListening();
+    // Listens again on the same port: the recorder is back.
+    bool ListenAgain();
     void CloseClient();
 
 private:
