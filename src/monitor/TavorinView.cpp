@@ -36,6 +36,13 @@ constexpr CRect kStatusCaptionRect{680, 220, 730, 230};
 constexpr CRect kStatusRect{690, 235, 775, 279};
 constexpr CRect kPtzCameraRect{728, 412, 747, 422};
 constexpr const char* kVersionLabel = "Q 2.2 4ch";
+// A stale pane's line, in the middle of the pane.
+constexpr const char* kStaleFormat = "NO PICTURE SINCE %02d:%02d:%02d";
+constexpr int kStaleTextHeight = 14;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kSecondsPerHour = 3600;
+constexpr int kSecondsPerDay = 86400;
+constexpr std::int64_t kMsPerSecond = 1000;
 // The clock shows twelve hours: from this hour on, "PM".
 constexpr int kNoonHour = 12;
 
@@ -162,6 +169,7 @@ void CTavorinView::DrawChannel(int channel, CDC* pDC) {
     CClientDC clientDC(this);
     CDC* dc = pDC != nullptr ? pDC : &clientDC;
     m_bChannelSeen[channel] = TRUE;
+    m_bStaleShown[channel] = FALSE;
     const CRect& pane = m_crDrawRect[channel];
     if (m_pictures.Draw(channel, m_hDrawDib, dc, pane)) {
         DrawPaneFrame(dc, pane);
@@ -171,6 +179,40 @@ void CTavorinView::DrawChannel(int channel, CDC* pDC) {
         const int n = std::snprintf(line, sizeof(line), "[BMP] Channel:%d, wl:%d wh:%d", channel,
                                     LOBYTE(m_wSelChannel), HIBYTE(m_wSelChannel));
         m_pRemoteControl->WriteCaptureLog(line, n);
+    }
+}
+
+void CTavorinView::MarkStalePanes() {
+    const std::int64_t now = platform::MessageLoop::Instance().Now();
+    SYSTEMTIME wall;
+    GetLocalTime(&wall);
+    const int secondOfDay =
+        wall.wHour * kSecondsPerHour + wall.wMinute * kSecondsPerMinute + wall.wSecond;
+    for (int c = 0; c < kChannelSlots; ++c) {
+        const CRect& pane = m_crDrawRect[c];
+        if (m_bStaleShown[c] || pane.IsRectEmpty() || m_pictures.Bits(c) == nullptr ||
+            !m_stale.IsStale(c, now)) {
+            continue;
+        }
+        CClientDC dc(this);
+        if (!dc.IsValid()) {
+            return;
+        }
+        // The wall clock of the last picture: now, less the time since it came.
+        const int ago = static_cast<int>((now - m_lastPictureTick[c]) / kMsPerSecond);
+        const int since = ((secondOfDay - ago) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+        char text[48];
+        std::snprintf(text, sizeof(text), kStaleFormat, since / kSecondsPerHour,
+                      since / kSecondsPerMinute % kSecondsPerMinute, since % kSecondsPerMinute);
+        dc.DimRect(pane);
+        CFont* old = dc.SelectObject(&m_fontSmall);
+        dc.SetBkColor(kBlack);
+        dc.SetTextColor(kWhite);
+        CRect line(pane.left, (pane.top + pane.bottom) / 2 - kStaleTextHeight / 2, pane.right,
+                   (pane.top + pane.bottom) / 2 + kStaleTextHeight / 2);
+        dc.DrawText(text, &line, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+        dc.SelectObject(old);
+        m_bStaleShown[c] = TRUE;
     }
 }
 
@@ -307,6 +349,7 @@ void CTavorinView::Disconnect() {
         seen = FALSE;
     }
     m_pictures.ClearAll();
+    m_stale.Forget();
     InvalidateRect(&m_rcVideo, TRUE);
     m_btnConnect[1].EnableWindow(TRUE);
     m_btnConnect[1].SetCheck(TRUE);
@@ -404,6 +447,11 @@ void CTavorinView::ShowPicture(int channel, const CJpegFrame* pHolder, BYTE even
         m_pictures.Set(channel, *pHolder);
     }
     m_pictures.SetEvenField(channel, evenField);
+    if (channel >= 0 && channel < kChannelSlots) {
+        const std::int64_t now = platform::MessageLoop::Instance().Now();
+        m_stale.Note(channel, now);
+        m_lastPictureTick[channel] = now;
+    }
     DrawChannel(channel, nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include "archive/ArchiveHost.h"
 #include "codec/PictureSlots.h"
+#include "codec/StalePictures.h"
 #include "controls/StaticButton.h"
 #include "link/LinkEvents.h"
 #include "link/LinkRequests.h"
@@ -15,6 +16,7 @@
 #include "platform/FormView.h"
 #include "platform/Types.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -220,4 +222,9 @@ private:
     std::unique_ptr<CArchiveDlg> m_pArchiveDlg;
     // The live picture of each channel, borrowed from the link.
     CPictureSlots m_pictures{kChannelSlots};
+    // Panes whose channel went quiet are dimmed and say since when, until its next picture.
+    void MarkStalePanes();
+    CStalePictures m_stale{kChannelSlots};
+    std::int64_t m_lastPictureTick[kChannelSlots] = {};
+    BOOL m_bStaleShown[kChannelSlots] = {};
 };

@@ -242,6 +242,7 @@ void CTavorinView::OnTimer(UINT nIDEvent) {
         return;
     }
     DrawDateTime();
+    MarkStalePanes();
     if (HIBYTE(m_wRotate) != 0) {
         if (m_byRotateCount == LOBYTE(m_wRotate)) {
             m_byRotateCount = 0;

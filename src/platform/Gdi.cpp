@@ -317,6 +317,24 @@ void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
     MarkDirty(r);
 }
 
+void CDC::DimRect(const CRect& rect) {
+    if (!m_surface) {
+        return;
+    }
+    const CRect r = rect.Intersect(ClipRect());
+    if (r.IsRectEmpty()) {
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_surface->image.scanLine(y));
+        for (int x = r.left; x < r.right; ++x) {
+            // Each level halved: the top bit of every byte goes, the rest moves down one.
+            line[x] = ((line[x] >> 1) & 0x007F7F7Fu) | 0xFF000000u;
+        }
+    }
+    MarkDirty(r);
+}
+
 void CDC::FillRect(const CRect& rect, const CBrush* pBrush) {
     FillSolidRect(rect, pBrush != nullptr ? pBrush->GetColor() : RGB(255, 255, 255));
 }

@@ -129,6 +129,8 @@ public:
 
     void FillSolidRect(const CRect& rect, COLORREF color);
     void FillRect(const CRect& rect, const CBrush* pBrush);
+    // Darkens what is drawn there to half its brightness.
+    void DimRect(const CRect& rect);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
     BOOL BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int ySrc, DWORD rop);
     // Copies width x height from the bitmap's top-left corner to (x, y) through a memory

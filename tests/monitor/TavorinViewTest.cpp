@@ -259,6 +259,36 @@ INSTANTIATE_TEST_SUITE_P(Times, ClockTest,
                                          ClockCase{11, 59, 59, "AM 11 : 59 : 59"},
                                          ClockCase{0, 15, 0, "AM 00 : 15 : 00"}));
 
+// A pane whose channel went quiet is dimmed with the time of its last picture; the others are
+// left alone, and its next picture clears it.
+TEST_F(ViewTest, AQuietChannelsPaneIsDimmedWithTheTimeOfItsLastPicture) {
+    LogIn();
+    const SolidPicture picture(352, 240);
+    for (int t = 0; t < 20; ++t) {
+        Show(0, picture, 1);
+        Show(1, picture, 1);
+        loop.Advance(100);
+    }
+    const CRect pane0 = ViewProbe(view).DrawRect()[0];
+    const CRect pane1 = ViewProbe(view).DrawRect()[1];
+    // Well inside the blue part, away from the line in the middle.
+    const CPoint probe0(pane0.right - 20, pane0.bottom - 20);
+    const CPoint probe1(pane1.right - 20, pane1.bottom - 20);
+    const COLORREF lit = At(probe1.x, probe1.y);
+    for (int t = 0; t < 40; ++t) { // channel 1 stops; channel 0 goes on for four seconds
+        Show(0, picture, 1);
+        loop.Advance(100);
+    }
+    EXPECT_EQ(At(probe0.x, probe0.y), lit);
+    EXPECT_EQ(At(probe1.x, probe1.y),
+              RGB(GetRValue(lit) / 2, GetGValue(lit) / 2, GetBValue(lit) / 2));
+    const CRect middle(pane1.left, (pane1.top + pane1.bottom) / 2 - 7, pane1.right,
+                       (pane1.top + pane1.bottom) / 2 + 7);
+    EXPECT_GT(Ink(middle, RGB(GetRValue(lit) / 2, GetGValue(lit) / 2, GetBValue(lit) / 2)), 200);
+    Show(1, picture, 1);
+    EXPECT_EQ(At(probe1.x, probe1.y), lit);
+}
+
 TEST_F(ViewTest, SplitButtonsChooseTheLayout) {
     view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_QUAD);
     EXPECT_EQ(ViewProbe(view).SplitMode(), CTavorinView::kSplitQuad);
