@@ -341,6 +341,16 @@ BOOL CArchiveDlg::FillRequestTimes() {
     return TRUE;
 }
 
+// A new login has put the calendar back at the range's start: the request goes on from the
+// last picture shown, or stays as it was when none was.
+PlayRequest CArchiveDlg::ResumeRequest() {
+    if (m_bLastShownKnown) {
+        m_time.JumpTo(m_lastShown);
+        FillRequestTimes();
+    }
+    return m_playback.Request(m_bySelChannel);
+}
+
 void CArchiveDlg::StopPlayback() {
     ShowLinkStatus(CLinkEvents::kStatusEstablished);
     m_playback.Stop();
@@ -397,6 +407,7 @@ void CArchiveDlg::OnStopKey() {
 }
 
 BOOL CArchiveDlg::RequestFromKey(int k) {
+    m_bLastShownKnown = FALSE;
     const BOOL reverse = k == kIndexFastReverse || k == kIndexReverse ? TRUE : FALSE;
     const BYTE speed = k == kIndexReverse || k == kIndexForward ? CPlaybackControl::kNormalSpeed
                                                                 : m_settings.byRequestSpeed;
@@ -430,6 +441,7 @@ void CArchiveDlg::PlayFromEvent(DWORD dwEventTime, BYTE channel, BOOL) {
         SetLayout(kLayoutSingle);
     }
     m_playback.PlayEvent();
+    m_bLastShownKnown = FALSE;
     const int year = static_cast<int>(dwEventTime >> 26 & 0x3F) + kEventBaseYear;
     const int month = static_cast<int>(dwEventTime >> 22 & 0x0F);
     const int day = static_cast<int>(dwEventTime >> 17 & 0x1F);

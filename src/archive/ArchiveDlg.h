@@ -116,6 +116,7 @@ public:
     // What the link tells the window, and asks of it.
     BOOL IsShowing() const override { return m_bArchiveActive; }
     BOOL IsPlaying() const override { return m_playback.IsPlaying(); }
+    PlayRequest ResumeRequest() override;
     void OnArchiveRange(DWORD w1, DWORD w2, DWORD w3, DWORD w4) override;
     void OnPlaybackPosition(DWORD dwCalendarTime) override;
     void OnFoundTime(DWORD dwDateWord, DWORD dwTimeWord) override;
@@ -267,6 +268,12 @@ private:
     CStaticButton m_btnChannel[kChannelCount];
     CStaticButton m_btnActivity;
     CZipSliderCtl m_sliderTime;
+
+    // The moment of the last picture shown since the operator's last request, which playback
+    // resumes from after a reconnection.
+    void NoteLastShown();
+    COleDateTime m_lastShown;
+    BOOL m_bLastShownKnown = FALSE;
 
     ArchiveSettings m_settings;
     CPlaybackControl m_playback;

@@ -10,10 +10,21 @@ void CArchiveDlg::OnArchiveRange(DWORD w1, DWORD w2, DWORD w3, DWORD w4) {
 
 void CArchiveDlg::OnFoundTime(DWORD dwDateWord, DWORD dwTimeWord) {
     m_time.ShowFoundTime(dwDateWord, dwTimeWord);
+    NoteLastShown();
 }
 
 void CArchiveDlg::OnPlaybackPosition(DWORD dwCalendarTime) {
     m_time.ShowPosition(dwCalendarTime, 0, m_time.m_dtRequest);
+    NoteLastShown();
+}
+
+void CArchiveDlg::NoteLastShown() {
+    const SYSTEMTIME& t = m_time.m_stPicture;
+    const COleDateTime shown(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    if (shown.GetStatus() == COleDateTime::valid) {
+        m_lastShown = shown;
+        m_bLastShownKnown = TRUE;
+    }
 }
 
 void CArchiveDlg::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) {

@@ -76,9 +76,11 @@ public:
     SYSTEMTIME m_stPicture{};
     BOOL m_bRangeValid = FALSE;
 
+    // Makes a moment the request: the calendar and the slider show it.
+    void JumpTo(const COleDateTime& dt);
+
 private:
     BOOL IsCalendarTimeVersion() const;
-    void JumpTo(const COleDateTime& dt);
 
     CArchiveTimeHost* m_pHost = nullptr;
     CCalWnd* m_pCalendar = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // What the link tells the archive window, and what it asks of it, while recordings play.
 
+#include "link/LinkRequests.h"
 #include "link/PictureSink.h"
 
 class CPlaybackEvents : public CPictureSink {
@@ -8,6 +9,8 @@ public:
     // Whether the archive is what the operator sees; otherwise playback replies are not shown.
     virtual BOOL IsShowing() const = 0;
     virtual BOOL IsPlaying() const = 0;
+    // The request that goes on with playback after a reconnection: from the last picture shown.
+    virtual PlayRequest ResumeRequest() = 0;
 
     // The recorded range a login reply carried.
     virtual void OnArchiveRange(DWORD w1, DWORD w2, DWORD w3, DWORD w4) = 0;

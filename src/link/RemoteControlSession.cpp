@@ -149,6 +149,9 @@ void CRemoteControl::RequestStream() {
     if (ArchiveActive()) {
         stream = m_pPlayback->IsPlaying() ? SEND_PLAYBACK : SEND_STOP;
     }
+    if (stream == SEND_PLAYBACK) {
+        m_playRequest = m_pPlayback->ResumeRequest();
+    }
     SendCommand(stream, TRUE);
     StartWatchdog();
 }

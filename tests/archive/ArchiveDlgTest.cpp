@@ -371,6 +371,8 @@ TEST_F(ArchiveFixture, ReconnectionDuringPlaybackResumesIt) {
     EnterArchive();
     Choose(2026, 12, 10, 12, 0, 0);
     Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
+    // The last picture shown was found at 12:03:20.
+    archive->OnFoundTime(2026u << 8 | 12u, 10u << 24 | 12u << 16 | 3u << 8 | 20u);
     recorder.ReadAll();
     recorder.CloseClient();
     // Asked again, given up, then the link reconnects by itself.
@@ -389,7 +391,9 @@ TEST_F(ArchiveFixture, ReconnectionDuringPlaybackResumesIt) {
     const std::vector<ClientPacket> after = recorder.ReadAll();
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.back().command, kRecorderCommand);
+    // Playback goes on from the last picture shown, with the control word it had.
     EXPECT_EQ(after.back().Word(1), 0x07EA0C0Au);
+    EXPECT_EQ(after.back().Word(2), 0x0C031400u);
     EXPECT_NE(after.back().Word(3), 0u);
 }
 
