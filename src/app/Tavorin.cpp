@@ -48,6 +48,9 @@ BOOL CTavorinApp::InitInstance() {
     m_pMainWnd = m_pFrame.get();
     m_pFrame->ShowWindow(SW_SHOWNORMAL);
     m_pFrame->UpdateWindow();
+    if (m_bRestoreSession) {
+        m_pView->RestoreSession();
+    }
     return TRUE;
 }
 

@@ -21,6 +21,9 @@ public:
     CTavorinApp();
     ~CTavorinApp() override;
 
+    // Whether the start connects again when the last session ended connected.
+    void SetRestoreSession(BOOL bRestore) { m_bRestoreSession = bRestore; }
+
     BOOL InitInstance() override;
     int ExitInstance() override;
     BOOL OnCommand(UINT nID) override;
@@ -31,4 +34,5 @@ private:
     std::unique_ptr<CTavorinDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
     std::unique_ptr<CTavorinView> m_pView;
+    BOOL m_bRestoreSession = TRUE;
 };

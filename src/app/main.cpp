@@ -7,13 +7,16 @@ namespace {
 
 constexpr std::string_view kVersionOption = "--version";
 constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kNoConnectOption = "--no-connect";
 constexpr const char* kUsage =
-    "usage: tavorin [--help | --version]\n"
+    "usage: tavorin [--help | --version | --no-connect]\n"
     "Shows the cameras of a networked four-channel video recorder live and plays back its\n"
-    "recordings. Sites are added in Setting; Connect picks one.\n"
+    "recordings. Sites are added in Setting; Connect picks one. A client that was connected\n"
+    "when it ended connects to the same site again when it starts.\n"
     "\n"
-    "  --help     print this text and exit\n"
-    "  --version  print the version and exit\n";
+    "  --help        print this text and exit\n"
+    "  --version     print the version and exit\n"
+    "  --no-connect  start without connecting, whatever the last session did\n";
 
 } // namespace
 
@@ -28,5 +31,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     CTavorinApp app;
+    if (argc == 2 && argv[1] == kNoConnectOption) {
+        app.SetRestoreSession(FALSE);
+    }
     return app.Run(argc, argv);
 }

@@ -345,6 +345,7 @@ void CTavorinView::Disconnect() {
     if (m_pRemoteControl != nullptr) {
         m_pRemoteControl->Disconnect(TRUE);
     }
+    SaveSession(FALSE);
     for (BOOL& seen : m_bChannelSeen) {
         seen = FALSE;
     }

@@ -91,6 +91,9 @@ public:
     // Connection.
     virtual void Disconnect();
     void Connect();
+    // At start: when the client was connected at its last exit (or was killed connected), the
+    // same site again, in the layout it had.
+    void RestoreSession();
 
     // Operator controls.
     void SetFullScreen(BOOL bOn, BOOL bArchive);
@@ -175,6 +178,8 @@ private:
 
     // Hands the settings as they stand to the link and the archive window.
     void PassOnSettings();
+    // What the monitor shows, kept for the next start.
+    void SaveSession(BOOL bConnected);
 
     // Tests set up the state the operator's and the link's earlier steps would have left.
     friend class ViewProbe;

@@ -375,6 +375,8 @@ void CTavorinView::OnExit() {
     }
     KillTimer(kTimerClock);
     LoadSaveSetting(FALSE);
+    // Still connected: the next start connects again, in this layout.
+    SaveSession(m_byConnectState != kStateWaiting ? TRUE : FALSE);
     if (m_hDrawDib != nullptr) {
         DrawDibClose(m_hDrawDib);
         m_hDrawDib = nullptr;

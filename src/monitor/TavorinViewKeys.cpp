@@ -119,6 +119,9 @@ void CTavorinView::OnLoginResult(BOOL bAccepted) {
         PostMessage(kMsgLoginRefused);
     }
     m_bOperatorConnect = FALSE;
+    if (bAccepted) {
+        SaveSession(TRUE);
+    }
 }
 
 BOOL CTavorinView::PreTranslateMessage(MSG* pMsg) {

@@ -50,6 +50,13 @@ constexpr const char* kDefaultIpLabel = "4 channel DVR";
 constexpr int kDefaultDisplayPbTime = 0;
 constexpr int kDefaultKeepReconnecting = 1;
 
+// What the monitor showed, kept for the next start: whether it was connected (cleared only when
+// the session ends, so that a killed client counts as connected) and its layout at exit.
+constexpr const char* kSessionSection = "Session";
+constexpr const char* kValueConnected = "Connected";
+constexpr const char* kValueSplitMode = "Split Mode";
+constexpr const char* kValueSelChannel = "Channel";
+
 // The site book keeps list positions 0-based, the store 1-based.
 constexpr unsigned kPositionToIndex = 1;
 
@@ -115,6 +122,28 @@ void CTavorinView::LoadSaveSetting(BOOL bLoad) {
     store.WriteProfileString(kSettingSection, kValueIpLabel, MemberText(m_settings.szIpLabel));
     store.WriteProfileInt(kSettingSection, kValueDisplayPbTime, m_settings.bDisplayPbTime);
     store.WriteProfileInt(kSettingSection, kValueKeepReconnecting, m_settings.bKeepReconnecting);
+}
+
+void CTavorinView::SaveSession(BOOL bConnected) {
+    platform::SettingsStore store;
+    store.WriteProfileInt(kSessionSection, kValueConnected, bConnected ? 1 : 0);
+    store.WriteProfileInt(kSessionSection, kValueSplitMode, m_wSplitMode);
+    store.WriteProfileInt(kSessionSection, kValueSelChannel, LOBYTE(m_wSelChannel));
+}
+
+void CTavorinView::RestoreSession() {
+    platform::SettingsStore store;
+    if (store.GetProfileInt(kSessionSection, kValueConnected, 0) == 0) {
+        return;
+    }
+    const auto split =
+        static_cast<WORD>(store.GetProfileInt(kSessionSection, kValueSplitMode, kSplitQuad));
+    const int channel = static_cast<int>(store.GetProfileInt(kSessionSection, kValueSelChannel, 0));
+    if (split == kSplitSingle && channel >= 0 && channel < kPaneChannels) {
+        m_wSelChannel = static_cast<WORD>(channel);
+        SetSplitMode(kSplitSingle);
+    }
+    Connect();
 }
 
 // A site can fail to reach the store (a read-only or full configuration folder): the chosen

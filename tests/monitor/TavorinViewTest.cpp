@@ -289,6 +289,27 @@ TEST_F(ViewTest, AQuietChannelsPaneIsDimmedWithTheTimeOfItsLastPicture) {
     EXPECT_EQ(At(probe1.x, probe1.y), lit);
 }
 
+// A client that ends connected (killed, here) connects again when it starts; one the operator
+// disconnected does not.
+TEST_F(ViewTest, ARestartConnectsAgainUnlessTheOperatorDisconnected) {
+    view.LoadSaveSetting(FALSE); // the site the next start reads
+    LogIn();
+    const auto restart = [this] {
+        CWnd frame2;
+        RecordingView restarted;
+        EXPECT_TRUE(frame2.Create(WS_POPUP, CRect(0, 0, 802, 602), nullptr, 0));
+        EXPECT_TRUE(restarted.CreateView(&frame2, 1));
+        restarted.RestoreSession();
+        const bool connected = recorder.Accept(500);
+        restarted.DestroyWindow();
+        frame2.DestroyWindow();
+        return connected;
+    };
+    EXPECT_TRUE(restart());
+    view.Disconnect();
+    EXPECT_FALSE(restart());
+}
+
 TEST_F(ViewTest, SplitButtonsChooseTheLayout) {
     view.SendMessage(WM_COMMAND, CTavorinView::IDC_SPLIT_QUAD);
     EXPECT_EQ(ViewProbe(view).SplitMode(), CTavorinView::kSplitQuad);
