@@ -4,6 +4,7 @@
 #include "platform/MouseTracking.h"
 #include "platform/SystemMetrics.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -77,6 +78,7 @@ int CCalWnd::OnCreate() {
         }
         m_comboMonth.SetCurSel(0);
         m_comboMonth.SetMinVisibleItems(kMonthListItems);
+        FitMonthList();
     }
     if (!m_editYear.Create(
             WS_CHILD | WS_VISIBLE,
@@ -102,6 +104,18 @@ int CCalWnd::OnCreate() {
     }
     SetDate(COleDateTime::GetCurrentTime());
     return 0;
+}
+
+// The platform's font and field frame may need more room than the month list's place gives;
+// the list then grows to the left, keeping its gap to the year box, so every name shows whole.
+void CCalWnd::FitMonthList() {
+    CRect rect;
+    m_comboMonth.GetWindowRect(&rect);
+    CPoint origin(rect.left, rect.top);
+    ScreenToClient(&origin);
+    const int nRight = origin.x + rect.Width();
+    const int nLeft = std::max(m_nEdge, std::min(origin.x, nRight - m_comboMonth.GetIdealWidth()));
+    m_comboMonth.MoveWindow(nLeft, origin.y, nRight - nLeft, rect.Height(), FALSE);
 }
 
 void CCalWnd::OnDestroy() {

@@ -84,6 +84,7 @@ protected:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void FitMonthList();
     void OnMonthListChange();
     void OnMonthSpin(int nDelta);
     void OnYearSpin(int nDelta);

@@ -55,6 +55,8 @@ platform::NativeWidget CComboBox::CreateWidget(platform::NativeWidget parent) {
     auto* combo = new QComboBox(parent);
     combo->setEditable((m_dwComboStyle & CBS_DROPDOWNLIST) == CBS_DROPDOWN);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // The size hint follows every entry added, not just those present when first shown.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // As many entries as the dropped-down rectangle holds below the field, at least one.
     const int nItemHeight = std::max(1, combo->fontMetrics().height() + 2);
     const int nFieldHeight = combo->sizeHint().height();
@@ -141,6 +143,11 @@ void CComboBox::ClickItem(int nIndex) {
     }
     combo->setCurrentIndex(nIndex);
     emit combo->activated(nIndex);
+}
+
+int CComboBox::GetIdealWidth() const {
+    const QComboBox* combo = ComboOf(this);
+    return combo != nullptr ? combo->sizeHint().width() : 0;
 }
 
 BOOL CComboBox::SetMinVisibleItems(int nMinItems) {

@@ -40,6 +40,8 @@ public:
 
     // The list drops down with room for at least this many entries; FALSE for fewer than one.
     BOOL SetMinVisibleItems(int nMinItems);
+    // The width the field needs to show its widest entry whole in its font; 0 without a field.
+    int GetIdealWidth() const;
 
     // What the user's pick of an entry from the list does, for callers that act as the user.
     void ClickItem(int nIndex);

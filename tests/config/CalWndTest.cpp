@@ -1,12 +1,14 @@
 // The month calendar: how a month is laid out, what each kind of day looks like, and what the
 // operator's clicks and the navigation controls do, checked on the window's own pixels.
 #include "config/CalWnd.h"
+#include "platform/ComboBox.h"
 #include "platform/Edges.h"
 #include "platform/MessageLoop.h"
 #include "platform/SystemMetrics.h"
 #include "platform/WindowImage.h"
 #include "support/OleDateTimePrint.h"
 #include "support/RealInput.h"
+#include "support/ToolkitView.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,53 @@ TEST_F(CalWndTest, SizesItselfAndFillsItsControls) {
     // Creation shows today's month with today selected.
     EXPECT_EQ(cal.GetDate(), Day(2026, 3, 3));
     EXPECT_EQ(Shown(), "March 2026");
+}
+
+// Every month's name shows whole: the month list draws it as a list wide enough for any name
+// does, up to the name's last pixel. The list keeps clear of the year box.
+TEST_F(CalWndTest, MonthListShowsEveryNameWhole) {
+    CFont font;
+    font.CreateDefaultGuiFont();
+    CComboBox wide;
+    ASSERT_TRUE(wide.Create(WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 200, 300, 300), &parent, 1));
+    wide.SetFont(&font, FALSE);
+    for (int month = 1; month <= 12; ++month) {
+        wide.AddString(COleDateTime::GetMonthName(month));
+    }
+    for (int month = 1; month <= 12; ++month) {
+        SCOPED_TRACE(COleDateTime::GetMonthName(month));
+        cal.SetDate(Day(2026, month, 1));
+        wide.SetCurSel(month - 1);
+        const toolkitview::Pixels shown = toolkitview::Grab(cal.GetMonthList());
+        const toolkitview::Pixels whole = toolkitview::Grab(wide);
+        ASSERT_EQ(shown.height, whole.height);
+        // The name's last column: the rightmost dark pixel well left of the wide list's arrow.
+        int nameEnd = -1;
+        for (int x = 0; x < whole.width / 2; ++x) {
+            for (int y = 2; y < whole.height - 2; ++y) {
+                if (GetRValue(whole.At(x, y)) < 128) {
+                    nameEnd = x;
+                }
+            }
+        }
+        ASSERT_GT(nameEnd, 10);
+        ASSERT_LT(nameEnd, shown.width);
+        int differing = 0;
+        for (int y = 0; y < whole.height; ++y) {
+            for (int x = 0; x <= nameEnd; ++x) {
+                differing += shown.At(x, y) != whole.At(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    CRect list;
+    cal.GetMonthList().GetWindowRect(&list);
+    CRect year;
+    cal.GetYearEdit().GetWindowRect(&year);
+    CRect client;
+    cal.GetWindowRect(&client);
+    EXPECT_GE(list.left, client.left);
+    EXPECT_LT(list.right, year.left);
 }
 
 TEST_F(CalWndTest, LaysOutMonthsFromSunday) {
