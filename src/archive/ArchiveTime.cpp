@@ -112,6 +112,7 @@ void CArchiveTime::SetArchiveRange(DWORD w1, DWORD w2, DWORD w3, DWORD w4) {
     m_dtRequest = m_dtStart;
     m_dtCalendar = m_dtRequest.GetDatePart();
     if (m_pCalendar != nullptr) {
+        m_pCalendar->SetRange(m_dtStart, m_dtEnd);
         m_pCalendar->SetDate(m_dtCalendar);
     }
     const DWORD dwPacked = PackTime(m_dtRequest);
@@ -307,5 +308,8 @@ void CArchiveTime::ResetRange() {
     if (m_pVerifyVersionInfo != nullptr && *m_pVerifyVersionInfo > kCalendarTimeVersion &&
         !m_bRangeValid) {
         m_dtEnd = COleDateTime::GetCurrentTime();
+        if (m_pCalendar != nullptr) {
+            m_pCalendar->SetRange(m_dtStart, m_dtEnd);
+        }
     }
 }

@@ -60,6 +60,11 @@ void CCalBtn::SetHover(BOOL bHover) {
     Redraw();
 }
 
+void CCalBtn::SetOutsideRange(BOOL bOutside) {
+    m_bOutsideRange = bOutside;
+    Redraw();
+}
+
 void CCalBtn::Draw(CDC* pDC, CFont* pFont) const {
     const COLORREF oldText = pDC->GetTextColor();
     const COLORREF oldBk = pDC->GetBkColor();
@@ -77,9 +82,11 @@ void CCalBtn::Draw(CDC* pDC, CFont* pFont) const {
         rcFill.InflateRect(-1, 0);
         pDC->FillSolidRect(rcFill, kFill);
         if (m_nKind == kKindOtherMonth) {
-            pDC->SetTextColor(m_bHover ? kTextOtherHover : kTextOther);
+            pDC->SetTextColor(m_bHover          ? kTextOtherHover
+                              : m_bOutsideRange ? kTextOtherDim
+                                                : kTextOther);
         } else {
-            pDC->SetTextColor(kTextShown);
+            pDC->SetTextColor(m_bOutsideRange ? kTextShownDim : kTextShown);
         }
         if (m_nKind == kKindToday) {
             CRect rcEdge = m_rect;

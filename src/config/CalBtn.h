@@ -17,6 +17,9 @@ public:
     static constexpr COLORREF kTextShown = RGB(128, 255, 255);
     static constexpr COLORREF kTextOther = RGB(128, 128, 128);
     static constexpr COLORREF kTextOtherHover = RGB(8, 0, 0);
+    // Days the recorder holds no recordings of, at half the brightness.
+    static constexpr COLORREF kTextShownDim = RGB(64, 128, 128);
+    static constexpr COLORREF kTextOtherDim = RGB(64, 64, 64);
     static constexpr COLORREF kFill = RGB(0, 0, 0);
 
     explicit CCalBtn(CWnd* pParent);
@@ -34,6 +37,8 @@ public:
     void SetDate(const COleDateTime& date);
     void SetRect(const CRect& rect);
     void SetHover(BOOL bHover);
+    // Drawn dimmed unless selected.
+    void SetOutsideRange(BOOL bOutside);
 
     const std::string& GetDay() const { return m_strDay; }
     BOOL IsSelected() const { return m_bSelected; }
@@ -42,6 +47,7 @@ public:
     const COleDateTime& GetDate() const { return m_date; }
     const CRect& GetRect() const { return m_rect; }
     BOOL IsHover() const { return m_bHover; }
+    BOOL IsOutsideRange() const { return m_bOutsideRange; }
 
     // Draws the cell in pFont, keeping the context's state as it was.
     void Draw(CDC* pDC, CFont* pFont) const;
@@ -58,4 +64,5 @@ private:
     COleDateTime m_date;
     CRect m_rect;
     BOOL m_bHover = FALSE;
+    BOOL m_bOutsideRange = FALSE;
 };

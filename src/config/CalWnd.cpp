@@ -142,6 +142,21 @@ void CCalWnd::SetDate(const COleDateTime& date) {
     BuildMonth(m_dtMonth);
 }
 
+void CCalWnd::SetRange(const COleDateTime& dtFirst, const COleDateTime& dtLast) {
+    m_bRangeKnown =
+        dtFirst.GetStatus() == COleDateTime::valid && dtLast.GetStatus() == COleDateTime::valid;
+    m_dtRangeFirst = dtFirst.GetDatePart();
+    m_dtRangeLast = dtLast.GetDatePart();
+    for (CCalBtn* pCell : m_listCells) {
+        pCell->SetOutsideRange(!IsInRange(pCell->GetDate()));
+    }
+}
+
+BOOL CCalWnd::IsInRange(const COleDateTime& date) const {
+    const COleDateTime day = date.GetDatePart();
+    return !m_bRangeKnown || (day >= m_dtRangeFirst && day <= m_dtRangeLast) ? TRUE : FALSE;
+}
+
 void CCalWnd::BuildMonth(const COleDateTime& d) {
     const COleDateTime today = COleDateTime::GetCurrentTime().GetDatePart();
     COleDateTime s = FirstOfMonth(d);
@@ -170,6 +185,7 @@ void CCalWnd::BuildMonth(const COleDateTime& d) {
         pCell->SetKind(nKind);
         pCell->SetDay(FormatNumber("%d", s.GetDay()));
         pCell->SetDate(s);
+        pCell->SetOutsideRange(!IsInRange(s));
         if (s == m_dtSelected) {
             pCell->SetSelected(TRUE);
             m_pSelectedCell = pCell;

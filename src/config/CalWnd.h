@@ -53,6 +53,9 @@ public:
     // is not clamped.
     void SetDate(const COleDateTime& date);
     COleDateTime GetDate() const { return m_dtSelected; }
+    // The days from the first's to the last's date hold recordings; the others are drawn
+    // dimmed. Until a range with two valid moments is set, no day is.
+    void SetRange(const COleDateTime& dtFirst, const COleDateTime& dtLast);
 
     // Lays out the month of d (its day does not matter) into the cells.
     void BuildMonth(const COleDateTime& d);
@@ -84,6 +87,7 @@ protected:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    BOOL IsInRange(const COleDateTime& date) const;
     void FitMonthList();
     void OnMonthListChange();
     void OnMonthSpin(int nDelta);
@@ -109,6 +113,9 @@ private:
     COleDateTime m_dtInitial;
     COleDateTime m_dtMax;
     COleDateTime m_dtMin;
+    BOOL m_bRangeKnown = FALSE;
+    COleDateTime m_dtRangeFirst;
+    COleDateTime m_dtRangeLast;
     CSpinButtonCtrl m_spinMonth;
     CSpinButtonCtrl m_spinYear;
     CNoEdit m_editYear;

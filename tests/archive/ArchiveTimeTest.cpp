@@ -213,6 +213,37 @@ TEST_F(ArchiveTimeTest, BadRangeWordsBecomeNow) {
     EXPECT_EQ(open.m_dtEnd, now);
 }
 
+// The calendar dims the days outside the recorded range; an end the recorder did not report
+// follows the clock.
+TEST_F(ArchiveTimeTest, CalendarDimsTheDaysOutsideTheRange) {
+    auto dimmed = [this](const COleDateTime& day) {
+        for (const CCalBtn* pCell : cal.GetCells()) {
+            if (pCell->GetDate() == day) {
+                return pCell->IsOutsideRange() != FALSE;
+            }
+        }
+        ADD_FAILURE() << "not shown: " << testing::PrintToString(day);
+        return false;
+    };
+    SetRange();
+    EXPECT_TRUE(dimmed(At(2026, 2, 9)));
+    EXPECT_FALSE(dimmed(At(2026, 2, 10)));
+    EXPECT_FALSE(dimmed(At(2026, 3, 1)));
+    EXPECT_TRUE(dimmed(At(2026, 3, 2)));
+
+    CArchiveTime open;
+    open.SetCalendar(&cal);
+    open.SetVersionSource(&version);
+    open.SetArchiveRange(CArchiveTime::PackDate(2026, 2, 10), CArchiveTime::PackTime(8, 30, 15), 0,
+                         0);
+    EXPECT_FALSE(dimmed(At(2026, 3, 3)));
+    EXPECT_TRUE(dimmed(At(2026, 3, 4)));
+    platform::PinLocalTime(Local(At(2026, 3, 4, 9, 15, 0)));
+    open.ResetRange();
+    EXPECT_FALSE(dimmed(At(2026, 3, 4)));
+    EXPECT_TRUE(dimmed(At(2026, 3, 5)));
+}
+
 TEST_F(ArchiveTimeTest, HourJumps) {
     enum Jump { kBack, kForward };
     struct Case {

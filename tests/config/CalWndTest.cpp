@@ -292,6 +292,65 @@ TEST_F(CalWndTest, DrawsEveryKindOfDay) {
               before ^ RGB(255, 255, 255));
 }
 
+// Days outside the recorded range are dimmed; the days inside it and the selected day look
+// exactly as they do without a range, and so does every day once the range is no longer known.
+TEST_F(CalWndTest, DimsDaysOutsideTheRecordedRange) {
+    auto pixelsOf = [this](const CCalBtn* pCell) {
+        std::vector<COLORREF> pixels;
+        const CRect& r = pCell->GetRect();
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                pixels.push_back(cal.GetStorePixel(x, y));
+            }
+        }
+        return pixels;
+    };
+    // The 3rd of February selected; today, 3 March, lies in the grid's last rows.
+    cal.SetDate(Day(2026, 2, 3));
+    Pump();
+    std::vector<std::vector<COLORREF>> before;
+    for (const CCalBtn* pCell : cal.GetCells()) {
+        before.push_back(pixelsOf(pCell));
+    }
+
+    cal.SetRange(COleDateTime(2026, 2, 5, 9, 30, 0), COleDateTime(2026, 3, 2, 18, 0, 0));
+    Pump();
+    for (int i = 0; i < CCalWnd::kCellCount; ++i) {
+        const CCalBtn* pCell = Cell(i);
+        const COleDateTime d = pCell->GetDate();
+        SCOPED_TRACE(d.GetMonth() * 100 + d.GetDay());
+        const bool inside = d >= Day(2026, 2, 5) && d <= Day(2026, 3, 2);
+        EXPECT_EQ(pCell->IsOutsideRange(), inside ? FALSE : TRUE);
+        if (inside || pCell->IsSelected()) {
+            EXPECT_EQ(pixelsOf(pCell), before[static_cast<std::size_t>(i)]);
+            continue;
+        }
+        const bool other = pCell->GetKind() == CCalBtn::kKindOtherMonth;
+        EXPECT_GT(CountInCell(pCell, other ? CCalBtn::kTextOtherDim : CCalBtn::kTextShownDim), 0);
+        EXPECT_EQ(CountInCell(pCell, other ? CCalBtn::kTextOther : CCalBtn::kTextShown), 0);
+    }
+    // Today keeps its sunken edge.
+    const CRect& today = Cell(37)->GetRect();
+    ASSERT_EQ(Cell(37)->GetKind(), CCalBtn::kKindToday);
+    EXPECT_EQ(cal.GetStorePixel(today.left, today.top), GetSysColor(COLOR_BTNSHADOW));
+
+    // Another month shown keeps the range; March 2026 begins on a Sunday.
+    cal.GetMonthSpin().ClickDown();
+    Pump();
+    ASSERT_EQ(Shown(), "March 2026");
+    EXPECT_EQ(Cell(8)->GetDate(), Day(2026, 3, 2));
+    EXPECT_FALSE(Cell(8)->IsOutsideRange());
+    EXPECT_TRUE(Cell(9)->IsOutsideRange());
+
+    // A moment that is no date forgets the range.
+    cal.SetRange(COleDateTime(2026, 2, 5, 9, 30, 0), COleDateTime(2026, 13, 2, 0, 0, 0));
+    cal.SetDate(Day(2026, 2, 3));
+    Pump();
+    for (int i = 0; i < CCalWnd::kCellCount; ++i) {
+        EXPECT_EQ(pixelsOf(Cell(i)), before[static_cast<std::size_t>(i)]) << i;
+    }
+}
+
 TEST_F(CalWndTest, ClickingPicksADayAndTellsTheParent) {
     struct Case {
         COleDateTime shown;
