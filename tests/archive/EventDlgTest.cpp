@@ -6,6 +6,7 @@
 #include "archive/EventDlg.h"
 #include "link/EventFile.h"
 #include "platform/Dialog.h"
+#include "support/ToolkitView.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -158,6 +159,40 @@ TEST_F(EventDlgTest, DamagedAndHugeFilesGiveABoundedListWithoutHarm) {
               huge.begin() + static_cast<long>(bound - kNoEventRecord.size()));
     std::copy(kAlarmRecord.begin(), kAlarmRecord.end(), huge.begin() + static_cast<long>(bound));
     EXPECT_EQ(ListedRows(huge), (std::vector<Row>{kNoEventRow}));
+}
+
+// The largest log the link stores: every whole record is listed in file order, and the list's
+// view shows each row as the list holds it.
+TEST_F(EventDlgTest, LargestLogIsListedAndShownWhole) {
+    // Channels 1 to 4 in turn, a second apart from 1 December 2026 on.
+    const int count = CRemoteControl::kMaxEventLogSize / static_cast<int>(kNoEventRecord.size());
+    Bytes file;
+    for (int i = 0; i < count; ++i) {
+        const int day = 1 + i / 86400;
+        for (const int byte :
+             {1 + i % 4, 0x02, 30, 12, day, i / 3600 % 24, i / 60 % 60, i % 60, 0, 0}) {
+            file.push_back(static_cast<std::uint8_t>(byte));
+        }
+    }
+    file.resize(CRemoteControl::kMaxEventLogSize, 1);
+    WriteEventFile(file);
+    const Row first{"CH1", " NoEvent -> Motion", "[ 2026/12/01 ] 00:00:00", 0x7B020000};
+    const Row last{"CH1", " NoEvent -> Motion", "[ 2026/12/02 ] 05:07:36", 0x7B0451E4};
+    Open(TRUE, [&](CEventDlg& dlg) {
+        const CListCtrl& list = dlg.m_listEvent;
+        ASSERT_EQ(list.GetItemCount(), count);
+        const std::vector<Row> rows = Rows(dlg);
+        EXPECT_EQ(rows.front(), first);
+        EXPECT_EQ(rows[1].channel, "CH2");
+        EXPECT_EQ(rows.back(), last);
+        EXPECT_EQ(toolkitview::ShownRowCount(list), count);
+        for (const int row : {0, 1, count / 2, count - 1}) {
+            SCOPED_TRACE(row);
+            const Row& held = rows[static_cast<std::size_t>(row)];
+            EXPECT_EQ(toolkitview::ShownRow(list, row),
+                      (std::vector<std::string>{held.channel, held.type, held.time}));
+        }
+    });
 }
 
 TEST_F(EventDlgTest, ListHasThreeCentredColumnsInTwentieths) {

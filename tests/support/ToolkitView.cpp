@@ -3,10 +3,19 @@
 #include "platform/MessageLoop.h"
 #include "platform/NativeWidget.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QPixmap>
 
 namespace toolkitview {
+namespace {
+
+const QAbstractItemModel* ModelOf(const CListCtrl& list) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(platform::WidgetOf(&list));
+    return view != nullptr ? view->model() : nullptr;
+}
+
+} // namespace
 
 Pixels Grab(CWnd& wnd) {
     platform::MessageLoop::Instance().ProcessPending();
@@ -24,6 +33,21 @@ Pixels Grab(CWnd& wnd) {
         }
     }
     return pixels;
+}
+
+int ShownRowCount(const CListCtrl& list) {
+    const QAbstractItemModel* model = ModelOf(list);
+    return model != nullptr ? model->rowCount() : 0;
+}
+
+std::vector<std::string> ShownRow(const CListCtrl& list, int nItem) {
+    std::vector<std::string> texts;
+    if (const QAbstractItemModel* model = ModelOf(list)) {
+        for (int nCol = 0; nCol < model->columnCount(); ++nCol) {
+            texts.push_back(model->index(nItem, nCol).data().toString().toStdString());
+        }
+    }
+    return texts;
 }
 
 } // namespace toolkitview

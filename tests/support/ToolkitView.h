@@ -1,9 +1,12 @@
 #pragma once
 // What the toolkit itself shows of a window, for checks on controls whose drawing the platform
-// leaves to it.
+// leaves to it: the window's pixels with its child controls, and the rows a report list's view
+// reads from the list.
 
+#include "platform/ListCtrl.h"
 #include "platform/Wnd.h"
 
+#include <string>
 #include <vector>
 
 namespace toolkitview {
@@ -19,7 +22,11 @@ struct Pixels {
     }
 };
 
-// The window with its child controls as it shows now, after pending painting.
+// The window as it shows now, after pending painting.
 Pixels Grab(CWnd& wnd);
+
+// The number of rows the list's view shows, and the texts it shows in one of them.
+int ShownRowCount(const CListCtrl& list);
+std::vector<std::string> ShownRow(const CListCtrl& list, int nItem);
 
 } // namespace toolkitview
