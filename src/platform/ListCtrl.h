@@ -1,6 +1,9 @@
 #pragma once
 // The report list view: a header of columns over rows of text cells, each row with a number of
 // item data. A double click tells the parent through WM_NOTIFY (NM_DBLCLK) with the row hit.
+// The control keeps the rows; its view reads them as it draws. Rows added at the end reach the
+// view together, when the control is next asked about its view, shown, or the loop turns, so
+// filling a list of a hundred thousand rows costs the view one insertion.
 
 #include "platform/CommonControls.h"
 #include "platform/Wnd.h"
@@ -29,6 +32,10 @@ constexpr UINT LVHT_ONITEMLABEL = 0x0004;
 
 using DWORD_PTR = std::uintptr_t;
 
+namespace platform {
+class ListViewModel;
+} // namespace platform
+
 // The double-click notification: the row and column hit (-1 when none) and the point in the
 // list's client coordinates.
 struct NMITEMACTIVATE {
@@ -52,7 +59,8 @@ public:
                      int nWidth = -1);
     int GetColumnWidth(int nCol) const;
 
-    // Inserts a row with its first cell; returns its index, -1 on failure.
+    // Inserts a row with its first cell; returns its index, -1 on failure. A cell's text ends at
+    // its first zero byte.
     int InsertItem(int nItem, const std::string& strText);
     BOOL SetItemText(int nItem, int nSubItem, const std::string& strText);
     std::string GetItemText(int nItem, int nSubItem) const;
@@ -75,17 +83,29 @@ public:
 protected:
     platform::NativeWidget CreateWidget(platform::NativeWidget parent) override;
     void OnDestroy() override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    friend class platform::ListViewModel;
+
+    // Posted to the control itself: the rows added since reach the view.
+    static constexpr UINT kMsgShowRows = WM_USER + 0x100;
+
+    struct Column {
+        std::string strHeading;
+        int nFormat = LVCFMT_LEFT;
+    };
     struct Row {
-        std::vector<std::string> cells;
+        // Each cell's text followed by a zero byte, in column order: one allocation a row.
+        std::string strCells;
         DWORD_PTR dwData = 0;
     };
-    void ShowRow(int nItem);
+    platform::ListViewModel* Model() const;
     void NotifyDoubleClick(int nItem, int nSubItem, CPoint point);
     void DetachWidget();
 
     DWORD m_dwExStyle = 0;
-    std::vector<int> m_columnFormats;
+    std::vector<Column> m_columns;
     std::vector<Row> m_rows;
+    BOOL m_bShowPosted = FALSE;
 };

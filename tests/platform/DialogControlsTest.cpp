@@ -14,6 +14,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/SpinButtonCtrl.h"
 #include "platform/Static.h"
+#include "support/ToolkitView.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,54 @@ TEST_F(DialogControlsTest, ReportListHoldsRowsAndReportsDoubleClicks) {
     EXPECT_TRUE(list.DeleteAllItems());
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_EQ(list.HitTest(middle), -1);
+}
+
+// The view shows the rows the list holds once the loop turns or the list is asked about its
+// rows' places, wherever rows go in, change or go; a column added later keeps each text with
+// its column; a text ends at its first zero byte.
+TEST_F(DialogControlsTest, ReportListViewShowsTheRowsItHolds) {
+    using Rows = std::vector<std::vector<std::string>>;
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 1064));
+    list.InsertColumn(0, "Channel", LVCFMT_CENTER, 56);
+    list.InsertColumn(1, "Date/Time", LVCFMT_CENTER, 126);
+    auto shown = [&list] {
+        Rows rows;
+        for (int i = 0; i < toolkitview::ShownRowCount(list); ++i) {
+            rows.push_back(toolkitview::ShownRow(list, i));
+        }
+        return rows;
+    };
+    auto turn = [] { platform::MessageLoop::Instance().ProcessPending(); };
+
+    list.InsertItem(0, "b");
+    list.SetItemText(0, 1, "2");
+    list.InsertItem(1, "c");
+    turn();
+    EXPECT_EQ(shown(), (Rows{{"b", "2"}, {"c", ""}}));
+    list.InsertItem(0, "a");
+    list.InsertItem(3, "d");
+    list.SetItemText(1, 1, "two");
+    turn();
+    EXPECT_EQ(shown(), (Rows{{"a", ""}, {"b", "two"}, {"c", ""}, {"d", ""}}));
+
+    list.InsertItem(4, "e");
+    CRect row;
+    ASSERT_TRUE(list.GetItemRect(4, &row));
+    EXPECT_EQ(list.HitTest(CPoint(row.left + 10, row.top + row.Height() / 2)), 4);
+    EXPECT_EQ(shown().size(), 5u);
+
+    list.InsertColumn(0, "No.", LVCFMT_RIGHT, 30);
+    list.SetItemText(1, 0, std::string("2nd\0hidden", 10));
+    EXPECT_EQ(list.GetItemText(1, 0), "2nd");
+    EXPECT_EQ(list.GetItemText(1, 2), "two");
+    EXPECT_EQ(shown()[1], (std::vector<std::string>{"2nd", "b", "two"}));
+
+    list.DeleteAllItems();
+    EXPECT_TRUE(shown().empty());
+    list.InsertItem(0, "z");
+    turn();
+    EXPECT_EQ(shown(), (Rows{{"z", "", ""}}));
 }
 
 TEST_F(DialogControlsTest, UpDownStepsItsBuddyWithinTheRange) {
