@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -447,6 +449,38 @@ TEST(DvrSimulator, ClosesEachConnectionAfterNPackets) {
         EXPECT_TRUE(client.ClosedByPeer());
         EXPECT_EQ(nPackets, 4);
     }
+}
+
+// A cut camera: after a while its live pictures stop while the others go on, then come again.
+TEST(DvrSimulator, ACutChannelStopsItsLivePicturesForAWhile) {
+    DvrSimOptions options = TestOptions();
+    options.faults.nCutChannel = 2;
+    options.faults.nCutAfterMs = 300;
+    options.faults.nCutForMs = 600;
+    auto pSimulator = Started(options);
+    RecorderTestClient client;
+    LogIn(client, *pSimulator);
+    ASSERT_TRUE(client.Live(0x0100));
+    // Times from the first live picture, which starts the cut's clock.
+    auto first = client.ReceiveCommand(COMMAND_R_LIVE);
+    ASSERT_TRUE(first);
+    const auto start = std::chrono::steady_clock::now();
+    std::map<int, std::vector<int>> seenAtMs;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1800)) {
+        const auto picture = client.ReceiveCommand(COMMAND_R_LIVE);
+        ASSERT_TRUE(picture);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+        seenAtMs[LiveChannel(picture->payload.data())].push_back(static_cast<int>(ms));
+    }
+    const auto during = [&](int channel, int from, int to) {
+        return std::count_if(seenAtMs[channel].begin(), seenAtMs[channel].end(),
+                             [&](int ms) { return ms > from && ms < to; });
+    };
+    EXPECT_EQ(during(1, 450, 750), 0);   // channel 2, cut
+    EXPECT_GT(during(0, 450, 750), 5);   // channel 1 goes on
+    EXPECT_GT(during(1, 1100, 1800), 5); // and channel 2 comes again
 }
 
 TEST(DvrSimulator, RefusesEveryLoginWhenAsked) {

@@ -20,4 +20,9 @@ struct DvrSimFaults {
     int nBadTypeEvery = 0;
     // A chunk of random bytes (never holding "DVR PACKET") follows every n-th packet.
     int nGarbageEvery = 0;
+    // Live pictures of this channel (1-based) stop nCutAfterMs after the first live picture,
+    // and come again after nCutForMs more (0: never).
+    int nCutChannel = 0;
+    int nCutAfterMs = 0;
+    int nCutForMs = 0;
 };

@@ -155,6 +155,9 @@ const std::vector<CommandLineOption>& KnownOptions() {
          }},
         {"--bad-type", true, FaultField(&DvrSimFaults::nBadTypeEvery, 1, MAX_COUNT)},
         {"--garbage", true, FaultField(&DvrSimFaults::nGarbageEvery, 1, MAX_COUNT)},
+        {"--cut-channel", true, FaultField(&DvrSimFaults::nCutChannel, 1, MAX_CHANNELS)},
+        {"--cut-after", true, FaultField(&DvrSimFaults::nCutAfterMs, 0, MAX_STALL_MS)},
+        {"--cut-for", true, FaultField(&DvrSimFaults::nCutForMs, 0, MAX_STALL_MS)},
     };
     return options;
 }
@@ -216,5 +219,8 @@ std::string DvrSimUsage() {
            "  --jpeg-start KIND   intact, extra-ff, lost-ff, two-bytes, cycle or unrepairable\n"
            "  --jpeg-no-end       pictures without their end marker\n"
            "  --bad-type N        every N-th packet with packet type 0 or 4\n"
-           "  --garbage N         random bytes after every N-th packet\n";
+           "  --garbage N         random bytes after every N-th packet\n"
+           "  --cut-channel N     live pictures of channel N stop (a cut camera)\n"
+           "  --cut-after MS      that long after the first live picture (0)\n"
+           "  --cut-for MS        and come again after that long; 0 = never (0)\n";
 }

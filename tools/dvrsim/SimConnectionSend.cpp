@@ -103,7 +103,9 @@ bool SimConnection::ProducePicture(std::int64_t nNowUs) {
     const std::string strCamera = "CAM" + std::to_string(nChannel + 1);
     BYTE payload[DVR_PAYLOAD_SIZE] = {};
 
-    if (m_stream == Stream::Live) {
+    if (m_stream == Stream::Live && m_recorder.IsChannelCut(nChannel, nNowUs)) {
+        // A cut camera: its turn in the round passes without a picture.
+    } else if (m_stream == Stream::Live) {
         const std::string strClock =
             LocalTime::FromCalendar(static_cast<std::int64_t>(std::time(nullptr))).Text();
         std::vector<BYTE> jpeg =

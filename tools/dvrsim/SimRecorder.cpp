@@ -190,3 +190,16 @@ bool SimRecorder::WaitUntil(const std::function<bool(const DvrSimCounters&)>& co
     return m_changed.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
                               [&] { return condition(m_counters); });
 }
+
+bool SimRecorder::IsChannelCut(int nChannel, std::int64_t nNowUs) {
+    const DvrSimFaults faults = Faults();
+    if (m_nFirstLiveUs < 0) {
+        m_nFirstLiveUs = nNowUs;
+    }
+    if (faults.nCutChannel != nChannel + 1) {
+        return false;
+    }
+    const std::int64_t nSinceMs = (nNowUs - m_nFirstLiveUs) / US_PER_MS;
+    return nSinceMs >= faults.nCutAfterMs &&
+           (faults.nCutForMs == 0 || nSinceMs < faults.nCutAfterMs + faults.nCutForMs);
+}

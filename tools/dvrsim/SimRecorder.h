@@ -62,6 +62,9 @@ public:
     void Resume();
     // When a timed stall ends (INT64_MAX when none).
     std::int64_t StallDeadlineUs() const;
+    // Whether a live picture of the channel (0-based) is held back by the channel cut; the
+    // cut's clock starts with the first live picture asked about.
+    bool IsChannelCut(int nChannel, std::int64_t nNowUs);
 
     void Count(const std::function<void(DvrSimCounters&)>& change);
     DvrSimCounters Counters() const;
@@ -98,4 +101,5 @@ private:
     int m_nSentSinceArmed;
     bool m_bStallUsed;
     std::int64_t m_nStallUntilUs;
+    std::int64_t m_nFirstLiveUs = -1;
 };
