@@ -255,6 +255,13 @@ void CArchiveDlg::PlaceWindow(BOOL bFullScreen) {
 void CArchiveDlg::SetActive(BOOL bActive) {
     m_bArchiveActive = bActive;
     m_session.StopRecording();
+    m_stale.Forget();
+    m_nKeyBeforeLoss = -1;
+    if (bActive) {
+        SetTimer(kTimerStale, kStalePeriod);
+    } else {
+        KillTimer(kTimerStale);
+    }
 }
 
 void CArchiveDlg::ResetPictures() {
@@ -323,6 +330,7 @@ void CArchiveDlg::LightPlayButton(int index) {
     for (int k = 0; k < kPlayButtons; ++k) {
         m_btnPlay[k].SetCheck(k == index);
     }
+    m_nLitKey = index;
 }
 
 void CArchiveDlg::SendPlayback(BOOL bWait) {
@@ -408,6 +416,7 @@ void CArchiveDlg::OnStopKey() {
 
 BOOL CArchiveDlg::RequestFromKey(int k) {
     m_bLastShownKnown = FALSE;
+    m_stale.Forget();
     const BOOL reverse = k == kIndexFastReverse || k == kIndexReverse ? TRUE : FALSE;
     const BYTE speed = k == kIndexReverse || k == kIndexForward ? CPlaybackControl::kNormalSpeed
                                                                 : m_settings.byRequestSpeed;

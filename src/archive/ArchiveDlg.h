@@ -13,6 +13,7 @@
 #include "archive/PlaybackControl.h"
 #include "archive/RecordSession.h"
 #include "codec/PictureSlots.h"
+#include "codec/StalePictures.h"
 #include "controls/StaticButton.h"
 #include "controls/ZipSliderCtl.h"
 #include "link/LinkRequests.h"
@@ -76,6 +77,9 @@ public:
     static constexpr UINT IDC_RECORD = 1106;
     // The AVI segment timer.
     static constexpr UINT kTimerSegment = 31;
+    // Looks for panes gone quiet during playback, once a second.
+    static constexpr UINT kTimerStale = 32;
+    static constexpr UINT kStalePeriod = 1000;
     // Index of the record key in the playback handler.
     static constexpr int kRecordIndex = static_cast<int>(IDC_RECORD - IDC_FAST_REVERSE);
 
@@ -268,6 +272,14 @@ private:
     CStaticButton m_btnChannel[kChannelCount];
     CStaticButton m_btnActivity;
     CZipSliderCtl m_sliderTime;
+
+    // Panes whose channel went quiet during playback are dimmed and say since when.
+    void MarkStalePanes();
+    CStalePictures m_stale{kChannelCount};
+    BOOL m_bStaleShown[kChannelCount] = {};
+    // The play key lit when the link went away, lit again when pictures come back; -1: none.
+    int m_nKeyBeforeLoss = -1;
+    int m_nLitKey = -1;
 
     // The moment of the last picture shown since the operator's last request, which playback
     // resumes from after a reconnection.

@@ -3,6 +3,7 @@
 
 #include "codec/Imagecodec.h"
 #include "link/RemoteControl.h"
+#include "platform/MessageLoop.h"
 #include "platform/TraceConsole.h"
 #include "res/Resource.h"
 
@@ -132,7 +133,27 @@ void CArchiveDlg::ShowPicture(int channel, const CJpegFrame* pHolder, BYTE evenF
         m_pictures.Set(channel, *pHolder);
     }
     m_pictures.SetEvenField(channel, evenField);
+    m_stale.Note(channel, platform::MessageLoop::Instance().Now());
     DrawChannel(channel, nullptr);
+}
+
+void CArchiveDlg::MarkStalePanes() {
+    if (!m_playback.IsPlaying()) {
+        return;
+    }
+    const std::int64_t now = platform::MessageLoop::Instance().Now();
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (m_bStaleShown[c] || m_rcCell[c].IsRectEmpty() || m_pictures.Bits(c) == nullptr ||
+            !m_stale.IsStale(c, now)) {
+            continue;
+        }
+        CClientDC dc(this);
+        if (!dc.IsValid()) {
+            return;
+        }
+        DrawStalePane(dc, m_rcCell[c], SmallFont(), now - m_stale.LastPicture(c));
+        m_bStaleShown[c] = TRUE;
+    }
 }
 
 void CArchiveDlg::ForgetPicture(int channel, const BYTE* pBits) {
@@ -140,6 +161,11 @@ void CArchiveDlg::ForgetPicture(int channel, const BYTE* pBits) {
 }
 
 void CArchiveDlg::OnPlaybackPicture() {
+    if (m_nKeyBeforeLoss >= 0) {
+        // The recorder is back and playing: its key lights again.
+        LightPlayButton(m_nKeyBeforeLoss);
+        m_nKeyBeforeLoss = -1;
+    }
     if (!m_bSearching) {
         return;
     }
@@ -157,6 +183,7 @@ void CArchiveDlg::DrawChannel(int channel, CDC* pDC) {
     }
     CClientDC clientDC(this);
     CDC* dc = pDC != nullptr ? pDC : &clientDC;
+    m_bStaleShown[channel] = FALSE;
     const CRect& cell = m_rcCell[channel];
     if (m_pictures.Draw(channel, m_hDrawDib, dc, cell)) {
         NotePictureDrawn();
@@ -348,6 +375,13 @@ void CArchiveDlg::ShowLinkStatus(int code) {
         break;
     }
     DrawStatusText(kLinkStatusRect, text, DT_LEFT, TRUE);
+    // Gone while playing: no key shows playback until the pictures come back.
+    if ((code == CLinkEvents::kStatusReconnecting ||
+         code == CLinkEvents::kStatusWaitingForRecorder) &&
+        m_playback.IsPlaying() && m_nLitKey >= 0) {
+        m_nKeyBeforeLoss = m_nLitKey;
+        LightPlayButton(-1);
+    }
     if (code == CLinkEvents::kStatusRetrying && m_session.IsRecording()) {
         StopRecord("Kill timer(ReRequest)\n");
         WriteTrace("- Not Connect!! Stop Record!!");

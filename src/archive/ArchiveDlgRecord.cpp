@@ -131,6 +131,10 @@ void CArchiveDlg::StartSaveWorker() {
 }
 
 void CArchiveDlg::OnTimer(UINT nIDEvent) {
+    if (nIDEvent == kTimerStale) {
+        MarkStalePanes();
+        return;
+    }
     if (nIDEvent != kTimerSegment) {
         CDialog::OnTimer(nIDEvent);
         return;

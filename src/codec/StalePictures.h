@@ -3,6 +3,8 @@
 // takes, at least kLeastQuiet and kQuietIntervals of its usual interval. Times are the caller's
 // milliseconds, so the rule runs on any clock.
 
+#include "platform/Gdi.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +23,8 @@ public:
     bool IsStale(int channel, std::int64_t now) const;
     // The channel's usual interval between pictures so far; 0 before its second picture.
     std::int64_t UsualInterval(int channel) const;
+    // When the channel's last picture came; -1 before its first.
+    std::int64_t LastPicture(int channel) const;
 
 private:
     struct Channel {
@@ -31,3 +35,7 @@ private:
 
     std::vector<Channel> m_channels;
 };
+
+// Dims a stale pane and writes across its middle since when nothing came: the wall clock's time
+// of day, less msAgo.
+void DrawStalePane(CDC& dc, const CRect& pane, CFont* pFont, std::int64_t msAgo);

@@ -36,13 +36,6 @@ constexpr CRect kStatusCaptionRect{680, 220, 730, 230};
 constexpr CRect kStatusRect{690, 235, 775, 279};
 constexpr CRect kPtzCameraRect{728, 412, 747, 422};
 constexpr const char* kVersionLabel = "Q 2.2 4ch";
-// A stale pane's line, in the middle of the pane.
-constexpr const char* kStaleFormat = "NO PICTURE SINCE %02d:%02d:%02d";
-constexpr int kStaleTextHeight = 14;
-constexpr int kSecondsPerMinute = 60;
-constexpr int kSecondsPerHour = 3600;
-constexpr int kSecondsPerDay = 86400;
-constexpr std::int64_t kMsPerSecond = 1000;
 // The clock shows twelve hours: from this hour on, "PM".
 constexpr int kNoonHour = 12;
 
@@ -184,10 +177,6 @@ void CTavorinView::DrawChannel(int channel, CDC* pDC) {
 
 void CTavorinView::MarkStalePanes() {
     const std::int64_t now = platform::MessageLoop::Instance().Now();
-    SYSTEMTIME wall;
-    GetLocalTime(&wall);
-    const int secondOfDay =
-        wall.wHour * kSecondsPerHour + wall.wMinute * kSecondsPerMinute + wall.wSecond;
     for (int c = 0; c < kChannelSlots; ++c) {
         const CRect& pane = m_crDrawRect[c];
         if (m_bStaleShown[c] || pane.IsRectEmpty() || m_pictures.Bits(c) == nullptr ||
@@ -198,20 +187,7 @@ void CTavorinView::MarkStalePanes() {
         if (!dc.IsValid()) {
             return;
         }
-        // The wall clock of the last picture: now, less the time since it came.
-        const int ago = static_cast<int>((now - m_lastPictureTick[c]) / kMsPerSecond);
-        const int since = ((secondOfDay - ago) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
-        char text[48];
-        std::snprintf(text, sizeof(text), kStaleFormat, since / kSecondsPerHour,
-                      since / kSecondsPerMinute % kSecondsPerMinute, since % kSecondsPerMinute);
-        dc.DimRect(pane);
-        CFont* old = dc.SelectObject(&m_fontSmall);
-        dc.SetBkColor(kBlack);
-        dc.SetTextColor(kWhite);
-        CRect line(pane.left, (pane.top + pane.bottom) / 2 - kStaleTextHeight / 2, pane.right,
-                   (pane.top + pane.bottom) / 2 + kStaleTextHeight / 2);
-        dc.DrawText(text, &line, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-        dc.SelectObject(old);
+        DrawStalePane(dc, pane, &m_fontSmall, now - m_stale.LastPicture(c));
         m_bStaleShown[c] = TRUE;
     }
 }
@@ -448,11 +424,7 @@ void CTavorinView::ShowPicture(int channel, const CJpegFrame* pHolder, BYTE even
         m_pictures.Set(channel, *pHolder);
     }
     m_pictures.SetEvenField(channel, evenField);
-    if (channel >= 0 && channel < kChannelSlots) {
-        const std::int64_t now = platform::MessageLoop::Instance().Now();
-        m_stale.Note(channel, now);
-        m_lastPictureTick[channel] = now;
-    }
+    m_stale.Note(channel, platform::MessageLoop::Instance().Now());
     DrawChannel(channel, nullptr);
 }
 

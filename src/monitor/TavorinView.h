@@ -230,6 +230,5 @@ private:
     // Panes whose channel went quiet are dimmed and say since when, until its next picture.
     void MarkStalePanes();
     CStalePictures m_stale{kChannelSlots};
-    std::int64_t m_lastPictureTick[kChannelSlots] = {};
     BOOL m_bStaleShown[kChannelSlots] = {};
 };

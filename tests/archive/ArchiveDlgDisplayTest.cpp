@@ -210,6 +210,37 @@ TEST_F(ArchiveDisplayTest, RequestTextShowsThePickedDayAndTheDayAJumpReaches) {
     EXPECT_EQ(archive->RequestTimeText(), "2026/12/10  00:00:00");
 }
 
+// During playback a channel gone quiet has its cell dimmed; a link gone away darkens the play
+// key until the pictures come back.
+TEST_F(ArchiveDisplayTest, QuietCellsDimAndALostLinkDarkensThePlayKeyUntilPicturesReturn) {
+    EnterArchive();
+    Choose(2026, 12, 10, 12, 0, 0);
+    Click(Item(*archive, CArchiveDlg::IDC_FORWARD));
+    const CodedPicture pic(352, 240);
+    for (int t = 0; t < 20; ++t) {
+        Show(2, pic, 1);
+        Show(3, pic, 1);
+        loop.Advance(100);
+    }
+    const CRect cell2 = ArchiveProbe(*archive).Cells()[2];
+    const CRect cell3 = ArchiveProbe(*archive).Cells()[3];
+    const COLORREF lit = archive->GetStorePixel(cell3.right - 10, cell3.bottom - 10);
+    for (int t = 0; t < 40; ++t) { // channel 4 stops
+        Show(2, pic, 1);
+        loop.Advance(100);
+    }
+    EXPECT_EQ(archive->GetStorePixel(cell2.right - 10, cell2.bottom - 10), lit);
+    EXPECT_EQ(archive->GetStorePixel(cell3.right - 10, cell3.bottom - 10),
+              RGB(GetRValue(lit) / 2, GetGValue(lit) / 2, GetBValue(lit) / 2));
+
+    ASSERT_TRUE(Item(*archive, CArchiveDlg::IDC_FORWARD).GetCheck());
+    archive->ShowLinkStatus(CLinkEvents::kStatusWaitingForRecorder);
+    EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_FORWARD).GetCheck());
+    EXPECT_TRUE(archive->IsPlaying());
+    archive->OnPlaybackPicture();
+    EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_FORWARD).GetCheck());
+}
+
 TEST_F(ArchiveDisplayTest, ChannelKeyOfTheShownChannelSendsNothing) {
     EnterArchive();
     Choose(2026, 12, 10, 12, 0, 0);
