@@ -483,6 +483,28 @@ TEST(DvrSimulator, ACutChannelStopsItsLivePicturesForAWhile) {
     EXPECT_GT(during(1, 1100, 1800), 5); // and channel 2 comes again
 }
 
+// A reboot: the connection ends, a new one is refused while the recorder is down, and taken
+// on the same port once it is up again.
+TEST(DvrSimulator, ARebootClosesRefusesAndThenAcceptsOnTheSamePort) {
+    DvrSimOptions options = TestOptions();
+    options.faults.nDownAfterMs = 300;
+    options.faults.nDownForMs = 700;
+    auto pSimulator = Started(options);
+    RecorderTestClient client;
+    LogIn(client, *pSimulator);
+    ASSERT_TRUE(client.Live(0x0100));
+    while (client.Receive()) {
+    }
+    EXPECT_TRUE(client.ClosedByPeer());
+    RecorderTestClient refused;
+    EXPECT_FALSE(refused.Connect(pSimulator->Port()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    RecorderTestClient again;
+    LogIn(again, *pSimulator);
+    ASSERT_TRUE(again.Live(0x0100));
+    EXPECT_TRUE(again.ReceiveCommand(COMMAND_R_LIVE));
+}
+
 TEST(DvrSimulator, RefusesEveryLoginWhenAsked) {
     DvrSimOptions options = TestOptions();
     options.faults.bRefuseLogin = true;

@@ -25,4 +25,8 @@ struct DvrSimFaults {
     int nCutChannel = 0;
     int nCutAfterMs = 0;
     int nCutForMs = 0;
+    // A reboot: nDownAfterMs after the start every connection is closed and none is taken
+    // for nDownForMs; then the same port listens again. Once.
+    int nDownAfterMs = 0;
+    int nDownForMs = 0;
 };

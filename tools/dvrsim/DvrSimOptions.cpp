@@ -158,6 +158,8 @@ const std::vector<CommandLineOption>& KnownOptions() {
         {"--cut-channel", true, FaultField(&DvrSimFaults::nCutChannel, 1, MAX_CHANNELS)},
         {"--cut-after", true, FaultField(&DvrSimFaults::nCutAfterMs, 0, MAX_STALL_MS)},
         {"--cut-for", true, FaultField(&DvrSimFaults::nCutForMs, 0, MAX_STALL_MS)},
+        {"--down-after", true, FaultField(&DvrSimFaults::nDownAfterMs, 0, MAX_STALL_MS)},
+        {"--down-for", true, FaultField(&DvrSimFaults::nDownForMs, 1, MAX_STALL_MS)},
     };
     return options;
 }
@@ -222,5 +224,7 @@ std::string DvrSimUsage() {
            "  --garbage N         random bytes after every N-th packet\n"
            "  --cut-channel N     live pictures of channel N stop (a cut camera)\n"
            "  --cut-after MS      that long after the first live picture (0)\n"
-           "  --cut-for MS        and come again after that long; 0 = never (0)\n";
+           "  --cut-for MS        and come again after that long; 0 = never (0)\n"
+           "  --down-after MS     a reboot: all connections close that long after the start\n"
+           "  --down-for MS       and none is taken for that long\n";
 }

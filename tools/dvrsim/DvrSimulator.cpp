@@ -23,6 +23,7 @@ constexpr int LISTEN_BACKLOG = 8;
 // The loop looks round at least this often, even when nothing is due.
 constexpr std::int64_t MAX_WAIT_US = 200000;
 constexpr std::int64_t US_PER_MS = 1000;
+constexpr std::int64_t NO_DEADLINE_US = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t NowUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -49,28 +50,12 @@ bool DvrSimulator::Start() {
     if (m_bRunning) {
         return true;
     }
-    m_nListenSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_nListenSocket < 0) {
-        m_strError = std::string("socket: ") + std::strerror(errno);
-        return false;
-    }
-    const int nReuse = 1;
-    setsockopt(m_nListenSocket, SOL_SOCKET, SO_REUSEADDR, &nReuse, sizeof(nReuse));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(m_options.nPort));
-    socklen_t nLength = sizeof(address);
-    if (bind(m_nListenSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(m_nListenSocket, LISTEN_BACKLOG) != 0 ||
-        getsockname(m_nListenSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0 ||
-        !SetNonBlocking(m_nListenSocket) || pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    if (!Listen(m_options.nPort) || pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         m_strError = std::string("listen on 127.0.0.1:") + std::to_string(m_options.nPort) + ": " +
                      std::strerror(errno);
         Stop();
         return false;
     }
-    m_wPort = ntohs(address.sin_port);
     m_pRecorder = std::make_unique<SimRecorder>(m_options);
     if (m_options.nFps == 0) {
         m_pRecorder->Prewarm(NowUs());
@@ -78,6 +63,53 @@ bool DvrSimulator::Start() {
     m_bRunning = true;
     m_thread = std::thread(&DvrSimulator::Run, this);
     return true;
+}
+
+bool DvrSimulator::Listen(int nPort) {
+    m_nListenSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_nListenSocket < 0) {
+        return false;
+    }
+    const int nReuse = 1;
+    setsockopt(m_nListenSocket, SOL_SOCKET, SO_REUSEADDR, &nReuse, sizeof(nReuse));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(nPort));
+    socklen_t nLength = sizeof(address);
+    if (bind(m_nListenSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(m_nListenSocket, LISTEN_BACKLOG) != 0 ||
+        getsockname(m_nListenSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0 ||
+        !SetNonBlocking(m_nListenSocket)) {
+        return false;
+    }
+    m_wPort = ntohs(address.sin_port);
+    return true;
+}
+
+// A reboot: every connection ends and none is taken for a while; then the same port listens
+// again.
+std::int64_t DvrSimulator::Reboot(std::int64_t nNowUs) {
+    const DvrSimFaults faults = m_pRecorder->Faults();
+    if (faults.nDownForMs == 0 || m_bRebooted) {
+        return NO_DEADLINE_US;
+    }
+    const std::int64_t nDownUs = m_nStartUs + faults.nDownAfterMs * US_PER_MS;
+    const std::int64_t nUpUs = nDownUs + faults.nDownForMs * US_PER_MS;
+    if (!m_bDown && nNowUs >= nDownUs) {
+        m_bDown = true;
+        m_connections.clear();
+        close(m_nListenSocket);
+        m_nListenSocket = -1;
+        m_pRecorder->Log().Line("-- down: connections closed, none taken");
+    }
+    if (m_bDown && nNowUs >= nUpUs) {
+        m_bDown = false;
+        m_bRebooted = true;
+        m_pRecorder->Log().Line(Listen(m_wPort) ? "-- up again" : "-- could not listen again");
+        return NO_DEADLINE_US;
+    }
+    return m_bDown ? nUpUs : nDownUs;
 }
 
 void DvrSimulator::Stop() {
@@ -170,14 +202,17 @@ void DvrSimulator::AcceptAll() {
 
 void DvrSimulator::Run() {
     std::vector<pollfd> fds;
+    m_nStartUs = NowUs();
     while (m_bRunning) {
         std::int64_t nNow = NowUs();
+        const std::int64_t nRebootUs = Reboot(nNow);
         // A timed stall ends here even when no connection has anything to send.
         m_pRecorder->IsStalled(nNow);
         for (auto& pConnection : m_connections) {
             pConnection->Tick(nNow);
         }
-        std::int64_t nDeadline = std::min(nNow + MAX_WAIT_US, m_pRecorder->StallDeadlineUs());
+        std::int64_t nDeadline =
+            std::min({nNow + MAX_WAIT_US, m_pRecorder->StallDeadlineUs(), nRebootUs});
         fds.clear();
         fds.push_back({m_wakePipe[0], POLLIN, 0});
         fds.push_back({m_nListenSocket, POLLIN, 0});

@@ -57,6 +57,10 @@ private:
     void Run();
     void Wake();
     void AcceptAll();
+    // Listens on 127.0.0.1 at the port (0: one the system picks); false on failure.
+    bool Listen(int nPort);
+    // Goes down or up again as the reboot fault says; returns when that is next due.
+    std::int64_t Reboot(std::int64_t nNowUs);
 
     DvrSimOptions m_options;
     std::unique_ptr<SimRecorder> m_pRecorder;
@@ -68,4 +72,7 @@ private:
     std::thread m_thread;
     std::vector<std::unique_ptr<SimConnection>> m_connections;
     int m_nNextConnectionId;
+    std::int64_t m_nStartUs = 0;
+    bool m_bDown = false;
+    bool m_bRebooted = false;
 };
