@@ -98,9 +98,10 @@ std::int64_t DvrSimulator::Reboot(std::int64_t nNowUs) {
     const std::int64_t nUpUs = nDownUs + faults.nDownForMs * US_PER_MS;
     if (!m_bDown && nNowUs >= nDownUs) {
         m_bDown = true;
-        m_connections.clear();
+        // The listener goes first: a client that sees its connection end may try again at once.
         close(m_nListenSocket);
         m_nListenSocket = -1;
+        m_connections.clear();
         m_pRecorder->Log().Line("-- down: connections closed, none taken");
     }
     if (m_bDown && nNowUs >= nUpUs) {
