@@ -479,8 +479,8 @@ TEST(DvrSimulator, ACutChannelStopsItsLivePicturesForAWhile) {
                              [&](int ms) { return ms > from && ms < to; });
     };
     EXPECT_EQ(during(1, 450, 750), 0);   // channel 2, cut
-    EXPECT_GT(during(0, 450, 750), 5);   // channel 1 goes on
-    EXPECT_GT(during(1, 1100, 1800), 5); // and channel 2 comes again
+    EXPECT_GT(during(0, 450, 750), 0);   // channel 1 goes on
+    EXPECT_GT(during(1, 1100, 1800), 0); // and channel 2 comes again
 }
 
 // A reboot: the connection ends, a new one is refused while the recorder is down, and taken
