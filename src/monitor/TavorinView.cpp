@@ -246,10 +246,9 @@ std::string CTavorinView::StatusText(int code) const {
     case kStatusFailed:
         return std::string("CONNECTION FAIL: ") + FailureText(LastFailure());
     case kStatusWaitingForRecorder:
-        std::snprintf(text, sizeof(text), "WAITING FOR RECORDER (%s) - NEXT TRY IN %u S",
-                      FailureText(LastFailure()),
-                      m_pRemoteControl != nullptr ? m_pRemoteControl->NextTryPause() / kMsPerSecond
-                                                  : 0);
+        std::snprintf(
+            text, sizeof(text), "NO RECORDER (%s) NEXT TRY IN %u S", FailureText(LastFailure()),
+            m_pRemoteControl != nullptr ? m_pRemoteControl->NextTryPause() / kMsPerSecond : 0);
         return text;
     case kStatusRetrying:
         std::snprintf(text, sizeof(text), "%s %d", "TRY REQUEST IMAGE",

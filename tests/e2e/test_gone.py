@@ -1,7 +1,9 @@
 """A camera and then the whole recorder going away, on a real X server against the simulator:
 the cut camera's pane alone is dimmed with the time of its last picture, and a recorder that is
-stopped and started again on its port gets its live pictures back without a click."""
+stopped and started again on its port gets its live pictures back without a click. Screenshots
+of the stale pane and of the waiting status are kept in the build tree."""
 
+import os
 import sys
 import time
 import unittest
@@ -10,6 +12,10 @@ from harness import (QUAD_PANES, Session, Simulator, connect_to_first_site, show
                      wait_until, write_site_book)
 
 BUILD_DIR = sys.argv.pop(1) if len(sys.argv) > 1 else "build"
+ARTEFACTS = os.path.join(os.path.abspath(BUILD_DIR), "artifacts")
+# A reboot's length: longer than the tries of the site's reconnection count.
+DOWN_SECONDS = 90
+
 SITE_NAME = "Recorder that goes away"
 # Camera 2 is cut this long after the first live picture, for good.
 CUT_AFTER_MS = 4000
@@ -24,7 +30,9 @@ def brightness(colour):
     return sum(colour) / 3
 
 
-class RecorderGoneTest(unittest.TestCase):
+class RecorderGone(unittest.TestCase):
+    """A client connected to the simulator, which a test takes away."""
+
     def start(self, sim_args=()):
         self.session = Session(BUILD_DIR)
         self.addCleanup(self.session.close)
@@ -41,6 +49,26 @@ class RecorderGoneTest(unittest.TestCase):
     def shot(self):
         return self.session.screenshot("gone")
 
+    def keep(self, name):
+        """The screen as it is now, into the build tree's artefacts."""
+        os.makedirs(ARTEFACTS, exist_ok=True)
+        self.session.keep = ARTEFACTS
+        try:
+            self.session.screenshot(name)
+        finally:
+            self.session.keep = None
+
+    def restart_recorder(self, args=()):
+        """The simulator down for a reboot's length, then up again on its port."""
+        port = self.sim.port
+        self.sim.stop()
+        time.sleep(DOWN_SECONDS / 2)
+        self.keep("recorder-gone-waiting")
+        time.sleep(DOWN_SECONDS / 2)
+        self.sim = Simulator(BUILD_DIR, args=args, port=port)
+
+
+class LiveGoneTest(RecorderGone):
     def test_a_cut_camera_dims_its_pane_alone(self):
         self.start(["--cut-channel", "2", "--cut-after", str(CUT_AFTER_MS)])
         before = [brightness(self.shot().mean(pane)) for pane in QUAD_PANES]
@@ -57,14 +85,11 @@ class RecorderGoneTest(unittest.TestCase):
         white = sum(1 for i in range(0, len(shot.crop(middle)), 3)
                     if min(shot.crop(middle)[i:i + 3]) > 200)
         self.assertGreater(white, 100, "NO PICTURE SINCE is written across the pane")
+        self.keep("recorder-gone-stale-pane")
 
     def test_a_restarted_recorder_gets_its_pictures_back_without_a_click(self):
         self.start()
-        port = self.sim.port
-        self.sim.stop()
-        # Down for a reboot's length: the client runs through its tries and then waits.
-        time.sleep(60)
-        self.sim = Simulator(BUILD_DIR, port=port)
+        self.restart_recorder()
         before = self.shot()
         self.assertTrue(
             wait_until(lambda: all(self.shot().crop(p) != before.crop(p) for p in QUAD_PANES),

@@ -193,7 +193,7 @@ TEST_F(ViewFixture, AGoneRecorderIsTriedAfterGrowingPausesUntilItIsBack) {
                                                    170000, 230000}));
     EXPECT_EQ(view.statuses.back().code, CTavorinView::kStatusWaitingForRecorder);
     EXPECT_EQ(view.StatusText(CTavorinView::kStatusWaitingForRecorder),
-              "WAITING FOR RECORDER (REFUSED) - NEXT TRY IN 60 S");
+              "NO RECORDER (REFUSED) NEXT TRY IN 60 S");
     EXPECT_EQ(view.disconnects, 0);
 
     ASSERT_TRUE(recorder.ListenAgain());
