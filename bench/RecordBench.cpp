@@ -4,7 +4,7 @@
 // background during each recording phase) and each waits until the saves of the last one are
 // over. Prints "ratio record-vs-playback <value>", the pictures drawn per second of each kind,
 // the frames captured, and the peak memory the frames took. Then the memory of a 60-second
-// segment at 30 pictures/s: 1800 frames handed to the recorder, held until the segment ends.
+// segment at 30 pictures/s: 1800 frames handed to the recorder and written as they come.
 // TAVORIN_BENCH_SECONDS sets the length of each phase; files go to /dev/shm when it exists.
 #include "archive/ArchiveDlg.h"
 #include "archive/AviRecorder.h"
@@ -115,10 +115,13 @@ std::filesystem::path MakeRecordFolder() {
     return folder;
 }
 
-// Peak bytes held for one segment of kSegmentFrames archive-sized frames.
+// Peak bytes held while one segment of kSegmentFrames archive-sized frames is written to disk.
 std::uint64_t SegmentPeakBytes(long* residentKiB) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("tavorin-segment-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
     CAviRecorder recorder([](UINT, WPARAM, LPARAM) {});
-    recorder.StartCapture();
+    recorder.StartCapture(folder.string());
     for (int i = 0; i < kSegmentFrames; ++i) {
         auto bitmap = std::make_unique<CBitmap>();
         bitmap->CreateBitmap(CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight, 24);
@@ -128,7 +131,9 @@ std::uint64_t SegmentPeakBytes(long* residentKiB) {
     }
     *residentKiB = ResidentKiB();
     recorder.StopCapture();
+    recorder.StartSave("segment.avi");
     recorder.WaitIdle();
+    std::filesystem::remove_all(folder);
     return recorder.GetPeakHeldBytes();
 }
 

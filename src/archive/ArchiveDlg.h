@@ -305,6 +305,8 @@ private:
     void CapturePicture(std::unique_ptr<CBitmap> bitmap);
     void StartSaveWorker();
     void OnRecorderNote(UINT note, WPARAM wParam);
+    // A file failed: the recording ends and what it captured since is saved.
+    void EndRecordingOnFailure();
     void OnSaveFinished(WPARAM result);
     // "Recording" is on the status line: nothing has drawn over it since.
     BOOL m_bRecordingShown = FALSE;

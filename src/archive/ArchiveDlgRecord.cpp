@@ -37,7 +37,7 @@ void CArchiveDlg::StartRecord() {
     m_session.Start(m_settings.strRecordPath);
     WriteTrace("\r\nSTART TIMER...!!timeOut:%d\n", t);
     m_recorder.ResetLostFrames();
-    m_recorder.StartCapture();
+    m_recorder.StartCapture(m_session.Folder());
     CaptureFrame();
     const UINT timer = SetTimer(kTimerSegment, static_cast<UINT>(t));
     WriteTrace("Start Timer %d\r\n", timer);
@@ -127,7 +127,7 @@ void CArchiveDlg::CapturePicture(std::unique_ptr<CBitmap> bitmap) {
 
 void CArchiveDlg::StartSaveWorker() {
     m_session.SaveStarted();
-    m_recorder.StartSave(m_session.Folder(), MakeAviFileName());
+    m_recorder.StartSave(MakeAviFileName());
 }
 
 void CArchiveDlg::OnTimer(UINT nIDEvent) {
@@ -193,6 +193,9 @@ void CArchiveDlg::OnRecorderNote(UINT note, WPARAM wParam) {
     case CAviRecorder::kNoteCaughtUp:
         CaptureDrawn();
         break;
+    case CAviRecorder::kNoteWriteFailed:
+        EndRecordingOnFailure();
+        break;
     case CAviRecorder::kNoteFrameRefused:
         // One box at a time; the frames dropped meanwhile are counted.
         if (m_session.OpenRefusalBox()) {
@@ -205,21 +208,25 @@ void CArchiveDlg::OnRecorderNote(UINT note, WPARAM wParam) {
     }
 }
 
+void CArchiveDlg::EndRecordingOnFailure() {
+    // A disk that takes no more ends the recording at once; what was captured is still tried.
+    m_session.SaveFailed();
+    if (m_session.IsRecording()) {
+        KillTimer(kTimerSegment);
+        m_session.StopRecording();
+        m_btnRecord.SetCheck(FALSE);
+    }
+    if (m_session.IsCapturing()) {
+        EndCapture();
+        StartSaveWorker();
+    }
+}
+
 void CArchiveDlg::OnSaveFinished(WPARAM result) {
     m_recorder.ReapWorkers();
     m_session.SaveFinished();
     if (result == CAviRecorder::kSaveFailed) {
-        // A disk that takes no more ends the recording; what was collected is still tried.
-        m_session.SaveFailed();
-        if (m_session.IsRecording()) {
-            KillTimer(kTimerSegment);
-            m_session.StopRecording();
-            m_btnRecord.SetCheck(FALSE);
-        }
-        if (m_session.IsCapturing()) {
-            EndCapture();
-            StartSaveWorker();
-        }
+        EndRecordingOnFailure();
     }
     if (m_session.HasSaveFailed()) {
         // The frames lost stay in the status; the operator is told once the saves are over.

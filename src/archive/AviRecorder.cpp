@@ -1,11 +1,10 @@
-// The capture side of the AVI recording and what both workers share: the memory bound, the
-// frame blocks and the workers' lives. The save side is in AviRecorderSave.cpp.
+// The capture side of the AVI recording: the queue, its memory bound, the frames and the
+// worker's life. Writing the files is in AviRecorderSave.cpp.
 #include "archive/AviRecorder.h"
 
 #include "platform/AviWriter.h"
 #include "platform/DebugOutput.h"
 #include "platform/DibBits.h"
-#include "platform/SystemMemory.h"
 #include "platform/TraceConsole.h"
 #include "platform/WorkerThread.h"
 
@@ -21,17 +20,8 @@ std::uint64_t PictureBytes(const CBitmap& bitmap) {
     return std::uint64_t{static_cast<std::uint32_t>(size.cx)} *
            static_cast<std::uint32_t>(size.cy) * 4;
 }
-// A quarter of the machine's memory holds the frames of a recording.
-constexpr std::uint64_t kMemoryShare = 4;
 // Pictures kept for reuse: enough for the captures of a busy moment.
 constexpr std::size_t kSparePictures = 8;
-
-// A frame of this recording costs on disk its rows plus the empty samples before it.
-std::uint64_t FileBytesPerFrame() {
-    const std::uint64_t image =
-        std::uint64_t{DibRowBytes(CAviRecorder::kFrameWidth)} * CAviRecorder::kFrameHeight;
-    return image + CAviRecorder::kPositionStep * platform::AviWriter::kSampleOverhead;
-}
 
 } // namespace
 
@@ -48,9 +38,7 @@ std::size_t CAviRecorder::BlockBytes(const FrameBlock& block) {
     return kHeaderBytes + ColourTableBytes(bih) + bih.biSizeImage;
 }
 
-CAviRecorder::CAviRecorder(Notifier notifier)
-    : m_notifier(std::move(notifier)), m_frameList1(kMaxFrames), m_frameList2(kMaxFrames),
-      m_memoryLimit(platform::PhysicalMemoryBytes() / kMemoryShare) {}
+CAviRecorder::CAviRecorder(Notifier notifier) : m_notifier(std::move(notifier)) {}
 
 CAviRecorder::~CAviRecorder() {
     StopCapture();
@@ -68,7 +56,7 @@ std::uint64_t CAviRecorder::GetMemoryLimit() const {
 }
 
 std::uint64_t CAviRecorder::HeldBytes() const {
-    return m_heldBytes + m_queuedBytes;
+    return m_frameHeldBytes + m_queuedBytes;
 }
 
 bool CAviRecorder::HasRoom(std::uint64_t bytes) const {
@@ -83,19 +71,23 @@ void CAviRecorder::CountLost(long frames) {
     m_lostFrames += frames;
 }
 
-void CAviRecorder::StartCapture() {
-    {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        m_bCapturing = true;
-        m_bWantWhole = true;
-        m_bCatchUpWanted = false;
-        if (m_bWorkerRunning) {
-            return; // the worker of the last recording has not ended and serves this one
-        }
-        m_bWorkerRunning = true;
+void CAviRecorder::StartCapture(const std::string& folder) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_bCapturing = true;
+    m_bWantWhole = true;
+    m_bCatchUpWanted = false;
+    m_strFolder = folder;
+    // The worker of the last recording may not have ended; it then serves this one.
+    EnsureWorker();
+}
+
+void CAviRecorder::EnsureWorker() {
+    if (m_bWorkerRunning) {
+        return;
     }
+    m_bWorkerRunning = true;
     if (m_captureThread.joinable()) {
-        m_captureThread.join();
+        m_captureThread.join(); // it has ended: it cleared the flag as its last step
     }
     TRACE("ImageSave Thread Start\r\n");
     m_captureThread = std::thread(&CAviRecorder::CaptureThreadProc, this);
@@ -133,11 +125,11 @@ BOOL CAviRecorder::WantsWholePicture() const {
 }
 
 BOOL CAviRecorder::QueueFrame(std::unique_ptr<CBitmap> bitmap) {
-    return QueuePicture(Picture{0, 0, std::move(bitmap), true, {}});
+    return QueuePicture(Picture{0, 0, std::move(bitmap), true, {}, {}});
 }
 
 BOOL CAviRecorder::QueueDrawn(std::unique_ptr<CBitmap> bitmap, std::vector<CRect> drawn) {
-    return QueuePicture(Picture{0, 0, std::move(bitmap), false, std::move(drawn)});
+    return QueuePicture(Picture{0, 0, std::move(bitmap), false, std::move(drawn), {}});
 }
 
 BOOL CAviRecorder::QueuePicture(Picture picture) {
@@ -153,6 +145,7 @@ BOOL CAviRecorder::QueuePicture(Picture picture) {
             }
             picture.serial = ++m_nQueued;
             picture.bytes = bytes;
+            picture.folder = m_strFolder;
             m_queue.push_back(std::move(picture));
             m_queuedBytes += bytes;
             NotePeak();
@@ -195,32 +188,34 @@ void CAviRecorder::PrepareSparePictures() {
     }
 }
 
-CAviRecorder::FrameBlock CAviRecorder::TakeSpareBlock() {
-    if (m_spareBlocks.empty()) {
-        return nullptr;
-    }
-    FrameBlock block = std::move(m_spareBlocks.back());
-    m_spareBlocks.pop_back();
-    return block;
-}
-
 void CAviRecorder::CaptureThreadProc() {
     // Below the display: a worker that falls behind only makes the window capture less often.
     platform::LowerThreadPriority();
     PrepareSparePictures();
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
-        // A picture handed over after a save was asked for waits until that save has taken
-        // its list, so it lands in the next file.
-        const auto ready = [this] {
-            return !m_queue.empty() && (m_cuts.empty() || m_queue.front().serial <= m_cuts.front());
+        // A segment ended is saved once every picture handed over before it is stored; the
+        // pictures after it wait, so they land in the next file.
+        const auto cutDue = [this] {
+            return !m_cuts.empty() && m_cuts.front().lastSerial <= m_nStored;
         };
-        m_signal.wait(hold, [&] { return ready() || (!m_bCapturing && m_queue.empty()); });
-        if (!ready()) {
+        m_signal.wait(hold, [&] {
+            return cutDue() || !m_queue.empty() || (!m_bCapturing && m_cuts.empty());
+        });
+        if (cutDue()) {
+            const Cut cut = std::move(m_cuts.front());
+            m_bSaving = true;
+            hold.unlock();
+            SaveSegment(cut);
+            hold.lock();
+            m_cuts.pop_front();
+            m_bSaving = false;
+            m_signal.notify_all();
+            continue;
+        }
+        if (m_queue.empty()) {
             m_bWorkerRunning = false; // told to end, and everything handed over is stored
-            // The blocks kept for the next frames go; they are freed outside the lock.
-            std::vector<FrameBlock> spareBlocks = std::move(m_spareBlocks);
-            m_spareBlocks.clear();
+            m_frameHeldBytes = 0;
             const FrameBlock lastFrame = std::move(m_frame);
             m_frameBytes = 0;
             m_signal.notify_all();
@@ -239,6 +234,8 @@ void CAviRecorder::CaptureThreadProc() {
             m_spare.push_back(std::move(picture.bitmap));
         }
         m_queuedBytes -= picture.bytes;
+        m_frameHeldBytes = m_frameBytes;
+        NotePeak();
         m_bPacking = false;
         m_nStored = picture.serial;
         m_signal.notify_all();
@@ -305,105 +302,40 @@ bool CAviRecorder::BuildFrame(const Picture& picture) {
 }
 
 void CAviRecorder::StoreFrame(const Picture& picture) {
-    const std::uint64_t perFrameFile = FileBytesPerFrame();
-    FrameBlock spare;
-    {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        spare = TakeSpareBlock();
-    }
-    std::size_t blockBytes = 0;
-    FrameBlock block;
     if (BuildFrame(picture)) {
-        blockBytes = m_frameBytes;
-        block = spare != nullptr && BlockBytes(spare) == blockBytes
-                    ? std::move(spare)
-                    : FrameBlock(new (std::nothrow) BYTE[blockBytes]);
-        if (block != nullptr) {
-            std::memcpy(block.get(), m_frame.get(), blockBytes);
-        }
-    } else {
-        // Nothing to build the next pictures on until a whole one comes.
-        m_frame.reset();
-        m_frameBytes = 0;
+        WriteFrame(picture.folder);
+        return;
     }
-    bool refused = false;
-    {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        if (m_frame == nullptr) {
-            m_bWantWhole = true;
-        }
-        int& count = m_bFirstListSaving ? m_nFrameCount2 : m_nFrameCount1;
-        // One file must be able to hold the list: its 32-bit sizes end at 4 GB.
-        const bool fits = (static_cast<std::uint64_t>(count) + 1) * perFrameFile +
-                              platform::AviWriter::kSampleOverhead * 2 + 4096 <=
-                          platform::AviWriter::kMaxFileBytes;
-        if (block == nullptr) {
-            CountLost(1);
-        } else if (m_nFrameCount1 < kMaxFrames && m_nFrameCount2 < kMaxFrames && fits &&
-                   HasRoom(blockBytes)) {
-            FrameList& list = m_bFirstListSaving ? m_frameList2 : m_frameList1;
-            list[static_cast<std::size_t>(count)] = std::move(block);
-            ++count;
-            m_heldBytes += blockBytes;
-            ++m_heldFrames;
-            m_peakHeldFrames = std::max(m_peakHeldFrames, m_heldFrames);
-            NotePeak();
-            if (m_bFirstListSaving) {
-                WriteTrace("m_nlFrameCnt2 %d\n", m_nFrameCount2);
-            } else {
-                WriteTrace("m_nlFrameCnt %d\n", m_nFrameCount1);
-            }
-        } else {
-            CountLost(1);
-            refused = true;
-        }
-    }
-    if (refused) {
-        Note(kNoteFrameRefused);
-    }
+    // Nothing to build the next pictures on until a whole one comes.
+    m_frame.reset();
+    m_frameBytes = 0;
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_bWantWhole = true;
+    CountLost(1);
 }
 
 void CAviRecorder::ReapWorkers() {
-    std::vector<std::unique_ptr<SaveJob>> ended;
-    {
-        const std::lock_guard<std::mutex> turn(m_saveLock);
-        for (auto& job : m_saveJobs) {
-            if (job->done) {
-                ended.push_back(std::move(job));
-            }
-        }
-    }
-    std::erase(m_saveJobs, nullptr);
-    for (auto& job : ended) {
-        job->thread.join();
-    }
-    bool captureEnded;
+    bool ended;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
-        captureEnded = !m_bWorkerRunning;
+        ended = !m_bWorkerRunning;
     }
-    if (captureEnded && m_captureThread.joinable()) {
+    if (ended && m_captureThread.joinable()) {
         m_captureThread.join();
     }
 }
 
 void CAviRecorder::WaitIdle() {
-    {
-        std::unique_lock<std::mutex> hold(m_lock);
-        if (m_bCapturing) {
-            m_signal.wait(hold, [this] { return m_queue.empty() && !m_bPacking; });
-        } else {
-            m_signal.wait(hold, [this] { return !m_bWorkerRunning; });
-            hold.unlock();
-            if (m_captureThread.joinable()) {
-                m_captureThread.join();
-            }
-        }
+    std::unique_lock<std::mutex> hold(m_lock);
+    if (m_bCapturing) {
+        m_signal.wait(hold, [this] { return m_queue.empty() && !m_bPacking && m_cuts.empty(); });
+        return;
     }
-    for (auto& job : m_saveJobs) {
-        job->thread.join();
+    m_signal.wait(hold, [this] { return !m_bWorkerRunning; });
+    hold.unlock();
+    if (m_captureThread.joinable()) {
+        m_captureThread.join();
     }
-    m_saveJobs.clear();
 }
 
 long CAviRecorder::GetLostFrames() const {
@@ -414,11 +346,6 @@ long CAviRecorder::GetLostFrames() const {
 void CAviRecorder::ResetLostFrames() {
     const std::lock_guard<std::mutex> hold(m_lock);
     m_lostFrames = 0;
-}
-
-int CAviRecorder::GetHeldFrames() const {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    return m_heldFrames;
 }
 
 std::uint64_t CAviRecorder::GetPeakHeldBytes() const {

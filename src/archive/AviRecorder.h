@@ -1,11 +1,11 @@
 #pragma once
-// The worker side of the archive's AVI recording: the two frame lists and the threads that fill
-// and write them. The capture worker packs every picture the window hands over into a 24-bit
-// frame and appends it to the list that collects; a save worker swaps the lists and writes the
-// collected frames into one AVI file while the other list goes on collecting. One lock guards
-// the append and the swap, so every captured frame lands in exactly one file; saves run one
-// after the other, in the order they were asked for. No worker touches a window: what the
-// window must learn is handed to the notifier, which posts it to the user-interface thread.
+// The worker side of the archive's AVI recording. The window hands pictures of its picture area
+// over a short queue to the capture worker, which packs each into a 24-bit frame and writes it
+// at once into the file of the segment under way. When the window ends a segment, the worker
+// finishes that file under the segment's name once every picture handed over before has gone
+// into it; later pictures go into the next file. A recording thus holds a few pictures in
+// memory, never a segment. No worker touches a window: what the window must learn is handed to
+// the notifier, which posts it to the user-interface thread.
 
 #include "platform/Gdi.h"
 #include "platform/Types.h"
@@ -20,22 +20,28 @@
 #include <thread>
 #include <vector>
 
+namespace platform {
+class AviWriter;
+}
+
 class CAviRecorder {
 public:
-    static constexpr int kMaxFrames = 9999;
     static constexpr int kFrameWidth = 745;
     static constexpr int kFrameHeight = 550;
     // One sample every ten stream positions: a third of a second at 30 per second.
     static constexpr DWORD kPositionStep = 10;
     static constexpr DWORD kStreamRate = 30;
     static constexpr DWORD kStreamScale = 1;
+    // Pictures on their way to the capture worker may hold this much memory.
+    static constexpr std::uint64_t kDefaultMemoryLimit = std::uint64_t{48} << 20;
 
     // What the workers report, with the notifier's first argument.
     static constexpr UINT kNoteSaveStarted = 1;
     static constexpr UINT kNoteSaveFinished = 2; // wParam: SaveResult, lParam: frames lost
-    static constexpr UINT kNoteFrameRefused = 3; // a list or the memory bound is full
+    static constexpr UINT kNoteFrameRefused = 3; // the queue's memory bound is full
     static constexpr UINT kNoteCaughtUp = 4;     // after IsBehind: a picture was stored
-    static constexpr UINT kNoteLast = kNoteCaughtUp;
+    static constexpr UINT kNoteWriteFailed = 5;  // the segment's file takes no more frames
+    static constexpr UINT kNoteLast = kNoteWriteFailed;
     enum SaveResult : WPARAM { kSaved = 0, kNothingToSave = 1, kSaveFailed = 2 };
 
     // Called on worker threads; must only hand the note over.
@@ -43,20 +49,18 @@ public:
 
     // A packed frame: the 40-byte header, the colour table and the rows, in one block.
     using FrameBlock = std::unique_ptr<BYTE[]>;
-    using FrameList = std::vector<FrameBlock>;
 
     explicit CAviRecorder(Notifier notifier);
     ~CAviRecorder();
     CAviRecorder(const CAviRecorder&) = delete;
     CAviRecorder& operator=(const CAviRecorder&) = delete;
 
-    // Most bytes of frames held at once, in the lists and on their way into them; a quarter
-    // of the machine's memory unless set.
+    // Most bytes of pictures on their way to the capture worker.
     void SetMemoryLimit(std::uint64_t bytes);
     std::uint64_t GetMemoryLimit() const;
 
-    // User-interface thread. Starts the capture worker of a recording.
-    void StartCapture();
+    // User-interface thread. Starts the capture worker of a recording whose files go to folder.
+    void StartCapture(const std::string& folder);
     // A bitmap of the frame size to capture into: one the capture worker is done with when
     // there is one, so that capturing allocates nothing; null when memory is short.
     std::unique_ptr<CBitmap> TakePicture();
@@ -75,20 +79,19 @@ public:
     BOOL QueueDrawn(std::unique_ptr<CBitmap> bitmap, std::vector<CRect> drawn);
     // The capture worker stores what it was handed, then ends.
     void StopCapture();
-    // Starts a save worker for the frames collected so far, to be written into folder/name,
-    // or under a numbered variant of the name when that is taken.
-    void StartSave(const std::string& folder, const std::string& fileName);
-    // Joins the workers that have ended.
+    // Ends the segment: the pictures handed over so far make a file named fileName in the
+    // recording's folder, or a numbered variant of the name when that is taken.
+    void StartSave(const std::string& fileName);
+    // Joins the worker once it has ended.
     void ReapWorkers();
-    // Waits until every picture handed over is stored and every save has ended; a capture
-    // worker that was told to end is joined.
+    // Waits until every picture handed over is stored and every segment ended is saved; a
+    // capture worker that was told to end is joined.
     void WaitIdle();
 
-    // Frames counted as lost since the last reset: dropped on capture or in a failed save.
+    // Frames counted as lost since the last reset: dropped on capture or not written.
     long GetLostFrames() const;
     void ResetLostFrames();
-    // Frames held now and at most, and the most bytes held (frames and pictures handed over).
-    int GetHeldFrames() const;
+    // The most bytes held at once by pictures on their way and the frame being built on.
     std::uint64_t GetPeakHeldBytes() const;
 
     // The packed frame of a bitmap (bit count 24): header, colour table and rows, every byte
@@ -110,33 +113,37 @@ private:
         std::unique_ptr<CBitmap> bitmap;
         bool whole = true;
         std::vector<CRect> drawn; // when not whole: the rectangles that are new
+        std::string folder;       // of the recording it belongs to
     };
-    struct SaveJob {
-        std::uint64_t ticket = 0;
-        std::string folder;
+    // A segment ended by the window: the last picture of its file and the file's name.
+    struct Cut {
+        std::uint64_t lastSerial = 0;
         std::string fileName;
-        std::thread thread;
-        bool done = false;
+    };
+    // The file of the segment under way, on the capture worker.
+    struct Segment {
+        std::unique_ptr<platform::AviWriter> writer;
+        int frames = 0; // written
+        long lost = 0;  // not written: the file failed
     };
 
     BOOL QueuePicture(Picture picture);
+    // Starts the capture worker unless it runs; under m_lock.
+    void EnsureWorker();
     void CaptureThreadProc();
-    void SaveThreadProc(SaveJob* job);
     void StoreFrame(const Picture& picture);
     // Capture worker: the frame built last with this picture on it; false when there is none.
     bool BuildFrame(const Picture& picture);
+    // Capture worker: the frame built last goes into the segment's file.
+    void WriteFrame(const std::string& folder);
+    bool OpenSegment(const std::string& folder);
+    // Capture worker: the segment's file is finished under the cut's name.
+    void SaveSegment(const Cut& cut);
+    bool CommitSegment(const std::string& fileName);
     // Bitmaps for the first captures, made off the user-interface thread.
     void PrepareSparePictures();
-    // Under m_lock: a written frame's block for the next frame, when there is one.
-    FrameBlock TakeSpareBlock();
-    // Under m_lock: the list that collected becomes the one to write; returns its count.
-    int SwapFrameLists();
-    void FreeFrameList(int count);
-    BOOL SaveAvi(const std::string& folder, const std::string& fileName, int* pLost);
-    BOOL WriteAvi(FrameList& list, int count, const std::string& folder,
-                  const std::string& fileName);
     void Note(UINT note, WPARAM wParam = 0, LPARAM lParam = 0);
-    // Under m_lock: bytes held in the lists and in the queue.
+    // Under m_lock: bytes held by pictures handed over and the frame built on.
     std::uint64_t HeldBytes() const;
     bool HasRoom(std::uint64_t bytes) const;
     void NotePeak();
@@ -144,48 +151,30 @@ private:
 
     Notifier m_notifier;
 
-    mutable std::mutex m_lock; // the lists, their counters, m_bFirstListSaving and the queue
+    mutable std::mutex m_lock; // everything below but the capture worker's own
     std::condition_variable m_signal;
-    FrameList m_frameList1;
-    FrameList m_frameList2;
-    int m_nFrameCount1 = 0;
-    int m_nFrameCount2 = 0;
-    // The first list is being saved and captures go into the second; else the other way.
-    BOOL m_bFirstListSaving = FALSE;
-    FrameList* m_pSaveList = nullptr;
+    std::string m_strFolder;                       // of the recording under way
     std::deque<Picture> m_queue;                   // pictures handed over, not yet stored
     std::vector<std::unique_ptr<CBitmap>> m_spare; // pictures stored, for the next captures
-    // Blocks of frames written while capturing, for the next frames: no allocation and no
-    // fresh pages per frame. Never more than the lists held before, and let go when capture ends.
-    std::vector<FrameBlock> m_spareBlocks;
-    std::uint64_t m_nQueued = 0;      // serial of the last picture handed over
-    std::uint64_t m_nStored = 0;      // serial of the last picture the capture worker took
-    std::deque<std::uint64_t> m_cuts; // per save asked for: the last serial of its file
-    std::uint64_t m_heldBytes = 0;    // frames in the lists
-    std::uint64_t m_queuedBytes = 0;  // pictures handed over, until stored
-    int m_heldFrames = 0;
+    std::uint64_t m_nQueued = 0;                   // serial of the last picture handed over
+    std::uint64_t m_nStored = 0;                   // serial of the last picture stored
+    std::deque<Cut> m_cuts;                        // segments ended, not yet saved
+    bool m_bSaving = false;                        // the capture worker saves a segment
+    std::uint64_t m_queuedBytes = 0;               // pictures handed over, until stored
+    std::uint64_t m_frameHeldBytes = 0;            // the frame built on
     std::uint64_t m_peakHeldBytes = 0;
-    int m_peakHeldFrames = 0;
-    std::uint64_t m_memoryLimit = 0;
+    std::uint64_t m_memoryLimit = kDefaultMemoryLimit;
     long m_lostFrames = 0;
     bool m_bWantWhole = true;
     bool m_bCatchUpWanted = false; // IsBehind said so: kNoteCaughtUp is due
 
-    // The capture worker's own: the frame built last, the base of the next.
+    // The capture worker's own: the frame built last, the base of the next, and the file.
     FrameBlock m_frame;
     std::size_t m_frameBytes = 0;
+    Segment m_segment;
 
-    // The capture worker of the running recording, and those told to end.
     bool m_bCapturing = false;
     bool m_bWorkerRunning = false; // set when started, cleared by the worker as it ends
     bool m_bPacking = false;       // the capture worker holds a picture outside the queue
     std::thread m_captureThread;
-    std::vector<std::thread> m_endedCaptureThreads;
-
-    // Saves take turns by ticket.
-    std::mutex m_saveLock;
-    std::condition_variable m_saveTurn;
-    std::uint64_t m_nextTicket = 0;
-    std::uint64_t m_servingTicket = 0;
-    std::vector<std::unique_ptr<SaveJob>> m_saveJobs;
 };

@@ -122,26 +122,32 @@ AviWriter::~AviWriter() {
 bool AviWriter::Open(const std::string& folder) {
     Discard();
     IgnoreFileSizeSignal();
-    std::string prefix = folder;
-    if (prefix.empty() || prefix.back() != '/') {
-        prefix += '/';
+    // The folder is held open: the file is named and removed in it wherever it is moved.
+    m_dirFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_dirFd < 0) {
+        return Fail(errno);
     }
+    m_strFolder = folder;
     // A hidden name of our own; the file gets the mode any new file gets here.
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     std::string name;
     for (int attempt = 0; attempt < kOpenAttempts && m_fd < 0; ++attempt) {
-        name = prefix + ".avi-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+        name = ".avi-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
                std::to_string(random());
-        m_fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+        m_fd = openat(m_dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      kFileMode);
         if (m_fd < 0 && errno != EEXIST) {
-            return Fail(errno);
+            const int error = errno;
+            Discard();
+            return Fail(error);
         }
     }
     if (m_fd < 0) {
+        Discard();
         return Fail(EEXIST);
     }
-    m_strTempPath = name;
+    m_strTempName = name;
     m_error = 0;
     m_bFinished = false;
     m_bStreamCreated = false;
@@ -152,6 +158,17 @@ bool AviWriter::Open(const std::string& folder) {
     m_moviPos = 0;
     m_length = 0;
     return true;
+}
+
+std::string AviWriter::TemporaryPath() const {
+    if (m_strTempName.empty()) {
+        return std::string();
+    }
+    std::string path = m_strFolder;
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    return path + m_strTempName;
 }
 
 bool AviWriter::CreateStream(const AviStreamInfo& info) {
@@ -214,7 +231,13 @@ bool AviWriter::WriteSamples(DWORD empty, const void* data, DWORD size, DWORD fl
                      {const_cast<void*>(data), size},
                      {const_cast<BYTE*>(&pad), size % 2}};
     if (!WriteAll(m_fd, parts, std::size(parts))) {
-        return Fail(errno);
+        // What was written before stays whole: the part of these samples that went out goes.
+        const int error = errno;
+        if (ftruncate(m_fd, static_cast<off_t>(m_size)) != 0 ||
+            lseek(m_fd, static_cast<off_t>(m_size), SEEK_SET) < 0) {
+            return Fail(errno);
+        }
+        return Fail(error);
     }
     for (DWORD i = 0; i < empty; ++i) {
         m_index.push_back(IndexEntry{kVideoChunk, 0, static_cast<DWORD>(m_size - m_moviPos), 0});
@@ -347,13 +370,15 @@ bool AviWriter::Finish() {
     return true;
 }
 
-AviWriter::CommitResult AviWriter::Commit(const std::string& path) {
+AviWriter::CommitResult AviWriter::Commit(const std::string& name) {
     if (!m_bFinished && !Finish()) {
         return CommitResult::kFailed;
     }
+    const char* temp = m_strTempName.c_str();
     // Never replaces a file: the name is taken atomically or not at all.
-    if (renameat2(AT_FDCWD, m_strTempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
-        m_strTempPath.clear();
+    if (renameat2(m_dirFd, temp, m_dirFd, name.c_str(), RENAME_NOREPLACE) == 0) {
+        m_strTempName.clear();
+        Discard();
         return CommitResult::kDone;
     }
     if (errno == EEXIST) {
@@ -365,9 +390,10 @@ AviWriter::CommitResult AviWriter::Commit(const std::string& path) {
         return CommitResult::kFailed;
     }
     // Folders that cannot refuse a replacement: a hard link takes the name only when it is free.
-    if (link(m_strTempPath.c_str(), path.c_str()) == 0) {
-        unlink(m_strTempPath.c_str());
-        m_strTempPath.clear();
+    if (linkat(m_dirFd, temp, m_dirFd, name.c_str(), 0) == 0) {
+        unlinkat(m_dirFd, temp, 0);
+        m_strTempName.clear();
+        Discard();
         return CommitResult::kDone;
     }
     if (errno == EEXIST) {
@@ -375,12 +401,13 @@ AviWriter::CommitResult AviWriter::Commit(const std::string& path) {
         return CommitResult::kNameTaken;
     }
     // Nor hard links: the last resort looks before it leaps.
-    if (access(path.c_str(), F_OK) == 0) {
+    if (faccessat(m_dirFd, name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
         m_error = EEXIST;
         return CommitResult::kNameTaken;
     }
-    if (rename(m_strTempPath.c_str(), path.c_str()) == 0) {
-        m_strTempPath.clear();
+    if (renameat(m_dirFd, temp, m_dirFd, name.c_str()) == 0) {
+        m_strTempName.clear();
+        Discard();
         return CommitResult::kDone;
     }
     Fail(errno);
@@ -392,9 +419,13 @@ void AviWriter::Discard() {
         close(m_fd);
         m_fd = -1;
     }
-    if (!m_strTempPath.empty()) {
-        unlink(m_strTempPath.c_str());
-        m_strTempPath.clear();
+    if (!m_strTempName.empty()) {
+        unlinkat(m_dirFd, m_strTempName.c_str(), 0);
+        m_strTempName.clear();
+    }
+    if (m_dirFd >= 0) {
+        close(m_dirFd);
+        m_dirFd = -1;
     }
     m_bFinished = false;
 }

@@ -58,15 +58,16 @@ public:
     // One sample at a stream position at or after the end of what is written; the positions
     // skipped become empty samples, so players keep the timing.
     bool Write(DWORD position, const void* data, std::size_t size, DWORD flags);
-    // Finishes the file and gives it the path; kNameTaken, with the file kept under its
-    // temporary name, when something already has that name.
-    CommitResult Commit(const std::string& path);
+    // Finishes the file and gives it that name in the folder it was opened in, wherever that
+    // folder has moved since; kNameTaken, with the file kept under its temporary name, when
+    // something already has that name.
+    CommitResult Commit(const std::string& name);
     // Removes the unfinished file.
     void Discard();
 
     // The system's error number of the last failure.
     int LastError() const { return m_error; }
-    const std::string& TemporaryPath() const { return m_strTempPath; }
+    std::string TemporaryPath() const;
 
 private:
     struct IndexEntry {
@@ -84,9 +85,11 @@ private:
     bool Fail(int error);
 
     int m_fd = -1;
+    int m_dirFd = -1;
     int m_error = 0;
     bool m_bFinished = false;
-    std::string m_strTempPath;
+    std::string m_strFolder;
+    std::string m_strTempName;
     AviStreamInfo m_info;
     std::vector<BYTE> m_format;
     bool m_bStreamCreated = false;

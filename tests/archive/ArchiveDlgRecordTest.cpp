@@ -89,6 +89,13 @@ protected:
         ASSERT_TRUE(loop.RunUntil([&] { return !archive->Session().IsSaving(); }, 20000));
     }
 
+    // Every picture handed over is in its file and the recorder's notes have been handled.
+    void Settle() {
+        ArchiveProbe(*archive).Recorder().WaitIdle();
+        loop.ProcessPending();
+        FinishSaves();
+    }
+
     // Virtual time in steps of kPictureStepMs, a picture drawn after each step when pictures
     // are playing, saves finished whenever one starts.
     void Play(int ms, bool drawing = true) {
@@ -103,10 +110,13 @@ protected:
         }
     }
 
+    // The finished files: the one a segment under way grows in is hidden.
     std::vector<fs::path> Files(const fs::path& dir) const {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(dir)) {
-            files.push_back(entry.path());
+            if (entry.path().filename().string().front() != '.') {
+                files.push_back(entry.path());
+            }
         }
         std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
             return fs::last_write_time(a) < fs::last_write_time(b) ||
@@ -243,8 +253,8 @@ TEST_F(ArchiveRecordTest, RecordingEndsByItselfAfterTwentyMinutes) {
     EXPECT_EQ(Files(recordDir).size(), 80u);
 }
 
-// Saves wait at their notes while held: one that starts, before it takes its list (the capture
-// worker, which waits for that, falls behind); one that ends, before the window hears of it.
+// While held, a save waits at its start before it finishes its file; the capture worker,
+// which saves it, falls behind.
 class ArchiveCatchUpTest : public ArchiveRecordTest {
 protected:
     void SetUp() override {
@@ -252,21 +262,18 @@ protected:
             std::unique_lock<std::mutex> gate(m_gateLock);
             if (note == CAviRecorder::kNoteSaveStarted) {
                 m_gateOpened.wait(gate, [this] { return !m_bHoldStart; });
-            } else if (note == CAviRecorder::kNoteSaveFinished) {
-                m_gateOpened.wait(gate, [this] { return !m_bHoldFinish; });
             }
         };
         ArchiveRecordTest::SetUp();
     }
     void TearDown() override {
-        Hold(false, false);
+        Hold(false);
         ArchiveRecordTest::TearDown();
     }
-    void Hold(bool start, bool finish) {
+    void Hold(bool start) {
         {
             const std::lock_guard<std::mutex> gate(m_gateLock);
             m_bHoldStart = start;
-            m_bHoldFinish = finish;
         }
         m_gateOpened.notify_all();
     }
@@ -284,12 +291,11 @@ private:
     std::mutex m_gateLock;
     std::condition_variable m_gateOpened;
     bool m_bHoldStart = false;
-    bool m_bHoldFinish = false;
 };
 
 TEST_F(ArchiveCatchUpTest, PicturesDrawnWhileTheRecorderIsBehindMakeOneCaptureOnceItCatchesUp) {
     Click(Item(*archive, CArchiveDlg::IDC_RECORD));
-    Hold(true, true);
+    Hold(true);
     loop.Advance(3000); // the first segment ends; its save, and the capture worker, wait
     ASSERT_TRUE(archive->Session().IsSaving());
     constexpr int kDrawn = 20;
@@ -300,11 +306,10 @@ TEST_F(ArchiveCatchUpTest, PicturesDrawnWhileTheRecorderIsBehindMakeOneCaptureOn
     // The last pictures wait for the worker.
     EXPECT_TRUE(archive->Session().HasNewPicture());
 
-    // Caught up, the worker says so and the window captures what waited, with nothing drawn.
-    Hold(false, true);
+    // Once the file is saved the next segment begins with a frame holding what waited; the
+    // worker then catches up with nothing more drawn.
+    Hold(false);
     ASSERT_TRUE(loop.RunUntil([&] { return !archive->Session().HasNewPicture(); }));
-    // The save's end then begins the next segment with a frame of its own.
-    Hold(false, false);
     FinishSaves();
     Click(Item(*archive, CArchiveDlg::IDC_STOP));
     FinishSaves();
@@ -318,9 +323,10 @@ TEST_F(ArchiveCatchUpTest, PicturesDrawnWhileTheRecorderIsBehindMakeOneCaptureOn
     for (const AviSample& sample : frames) {
         shades.push_back(PaneShade(files[1], sample));
     }
-    ASSERT_GE(shades.size(), 3u);
-    EXPECT_NE(shades[shades.size() - 3], lastShade) << "captured while behind";
-    EXPECT_EQ(std::count(shades.begin(), shades.end(), lastShade), 2) << "catch-up and segment";
+    ASSERT_GE(shades.size(), 2u);
+    EXPECT_NE(shades[shades.size() - 2], lastShade) << "captured while behind";
+    EXPECT_EQ(shades.back(), lastShade);
+    EXPECT_EQ(std::count(shades.begin(), shades.end(), lastShade), 1) << "one capture";
 }
 
 TEST_F(ArchiveRecordTest, SegmentTableOfTheRecordDuration) {
@@ -359,6 +365,8 @@ TEST_F(ArchiveRecordTest, EveryStopPathSavesWhatWasCollected) {
         EXPECT_FALSE(loop.HasTimer(archive, CArchiveDlg::kTimerSegment));
         FinishSaves();
         EXPECT_EQ(FrameCounts(dir), std::vector<std::size_t>{3});
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+            << "nothing hidden is left";
         EXPECT_TRUE(RecordStatusIs("Saving OK"));
         // Pictures after the stop are not recorded.
         Play(5000);
@@ -419,13 +427,14 @@ TEST_F(ArchiveRecordTest, ADiskThatRefusesFilesEndsTheRecordingAndKeepsEarlierFi
          "full disk",
          {1, 1},
          2},
-        // The folder is gone: nothing more can be written.
+        // The folder moves away: the file under way is finished where it went; nothing more
+        // can be written.
         {"folder gone",
          [&] { fs::rename(recordDir / "folder gone", recordDir / "moved"); },
          [] {},
          "moved",
-         {1},
-         3},
+         {1, 2},
+         2},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
@@ -436,9 +445,11 @@ TEST_F(ArchiveRecordTest, ADiskThatRefusesFilesEndsTheRecordingAndKeepsEarlierFi
         Click(Item(*archive, CArchiveDlg::IDC_RECORD));
         Play(3000, false);
         FinishSaves();
+        // The frames of the segment under way are on disk before it refuses more.
+        Settle();
         refusal.refuse();
         Play(3000, false);
-        FinishSaves();
+        Settle();
         refusal.restore();
         EXPECT_FALSE(archive->Session().IsRecording());
         EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_RECORD).GetCheck());
@@ -477,16 +488,15 @@ TEST_F(ArchiveRecordTest, TheRecordFolderIsResolvedOnceAndTheWorkingFolderNeverC
 }
 
 TEST_F(ArchiveRecordTest, FramesBeyondTheMemoryBoundAreRefusedWithTheMessage) {
-    const std::uint64_t limit = std::uint64_t{745} * 550 * 4 + 3 * 1229840;
+    // Room for the first picture only: the frame it makes is held to build the next ones on.
+    const std::uint64_t limit = std::uint64_t{745} * 550 * 4;
     ArchiveProbe(*archive).Recorder().SetMemoryLimit(limit);
     Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     Play(2500);
     Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     FinishSaves();
     const std::vector<std::size_t> counts = FrameCounts(recordDir);
-    ASSERT_EQ(counts.size(), 1u);
-    EXPECT_GE(counts[0], 1u);
-    EXPECT_LE(counts[0], 3u);
+    EXPECT_EQ(counts, std::vector<std::size_t>{1});
     EXPECT_LE(ArchiveProbe(*archive).Recorder().GetPeakHeldBytes(), limit);
     EXPECT_FALSE(boxes.empty());
     EXPECT_TRUE(std::all_of(boxes.begin(), boxes.end(), [](const std::string& text) {

@@ -101,6 +101,14 @@ protected:
         return files;
     }
 
+    std::vector<std::size_t> FrameCountsOf(const std::vector<std::string>& names) const {
+        std::vector<std::size_t> counts;
+        for (const std::string& name : names) {
+            counts.push_back(ReadAvi((m_dir / name).string()).Frames().size());
+        }
+        return counts;
+    }
+
     std::mutex m_notesLock;
     std::vector<NoteSeen> m_notes;
     std::mutex m_gateLock;
@@ -113,12 +121,12 @@ protected:
 TEST_F(AviRecorderTest, EveryCaptureRacingSwapsAndSavesLandsInExactlyOneFile) {
     constexpr int kCaptures = 3000;
     constexpr int kCapturesPerSave = 150;
-    m_recorder.StartCapture();
+    m_recorder.StartCapture(m_dir.string());
     int saves = 0;
     for (int serial = 0; serial < kCaptures; ++serial) {
         ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial)));
         if (serial % kCapturesPerSave == kCapturesPerSave - 1) {
-            m_recorder.StartSave(m_dir.string(), "segment " + std::to_string(saves++) + ".avi");
+            m_recorder.StartSave("segment " + std::to_string(saves++) + ".avi");
             m_recorder.ReapWorkers();
         }
     }
@@ -147,18 +155,17 @@ TEST_F(AviRecorderTest, EveryCaptureRacingSwapsAndSavesLandsInExactlyOneFile) {
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kCaptures));
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const auto& s) { return s.second == 1; }));
     EXPECT_EQ(m_recorder.GetLostFrames(), 0);
-    EXPECT_EQ(m_recorder.GetHeldFrames(), 0);
     // Saves run in the order asked for, each reporting its end.
     EXPECT_EQ(Notes(CAviRecorder::kNoteSaveStarted).size(), static_cast<std::size_t>(saves));
     EXPECT_EQ(Notes(CAviRecorder::kNoteSaveFinished).size(), static_cast<std::size_t>(saves));
 }
 
 TEST_F(AviRecorderTest, AWorkerThatFallsBehindSaysSoAndWhenItHasCaughtUp) {
-    m_recorder.StartCapture();
+    m_recorder.StartCapture(m_dir.string());
     ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(0)));
     // Pictures handed over after the save was asked for wait until it has taken its list.
     HoldSaves(true);
-    m_recorder.StartSave(m_dir.string(), "first.avi");
+    m_recorder.StartSave("first.avi");
     for (int serial = 1; serial <= 8; ++serial) {
         ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial)));
     }
@@ -167,7 +174,7 @@ TEST_F(AviRecorderTest, AWorkerThatFallsBehindSaysSoAndWhenItHasCaughtUp) {
 
     HoldSaves(false);
     m_recorder.StopCapture();
-    m_recorder.StartSave(m_dir.string(), "second.avi");
+    m_recorder.StartSave("second.avi");
     m_recorder.WaitIdle();
     EXPECT_FALSE(m_recorder.IsBehind());
     EXPECT_EQ(Notes(CAviRecorder::kNoteCaughtUp).size(), 1u);
@@ -184,12 +191,12 @@ TEST_F(AviRecorderTest, RecordingsStartedAgainAtOnceLoseNothing) {
     constexpr int kFramesEach = 3;
     int serial = 0;
     for (int r = 0; r < kRecordings; ++r) {
-        m_recorder.StartCapture();
+        m_recorder.StartCapture(m_dir.string());
         for (int i = 0; i < kFramesEach; ++i) {
             ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial++)));
         }
         m_recorder.StopCapture();
-        m_recorder.StartSave(m_dir.string(), "take " + std::to_string(r) + ".avi");
+        m_recorder.StartSave("take " + std::to_string(r) + ".avi");
         m_recorder.ReapWorkers();
     }
     m_recorder.WaitIdle();
@@ -210,13 +217,13 @@ TEST_F(AviRecorderTest, RecordingsStartedAgainAtOnceLoseNothing) {
 }
 
 TEST_F(AviRecorderTest, ARecordedFileIsTheArchiveFrameFormatAndDecodes) {
-    m_recorder.StartCapture();
+    m_recorder.StartCapture(m_dir.string());
     for (int serial = 1; serial <= 3; ++serial) {
         ASSERT_TRUE(m_recorder.QueueFrame(
             NumberedPicture(serial, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight)));
     }
     m_recorder.StopCapture();
-    m_recorder.StartSave(m_dir.string(), "2005-03-07 14-05-09.avi");
+    m_recorder.StartSave("2005-03-07 14-05-09.avi");
     m_recorder.WaitIdle();
 
     const fs::path file = m_dir / "2005-03-07 14-05-09.avi";
@@ -246,14 +253,14 @@ TEST_F(AviRecorderTest, ARecordedFileIsTheArchiveFrameFormatAndDecodes) {
 }
 
 TEST_F(AviRecorderTest, SameNameFilesAreNumberedAndAnEmptySegmentLeavesNoFile) {
-    m_recorder.StartCapture();
+    m_recorder.StartCapture(m_dir.string());
     for (int segment = 0; segment < 3; ++segment) {
         ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(segment)));
-        m_recorder.StartSave(m_dir.string(), "2005-03-07 14-05-09.avi");
+        m_recorder.StartSave("2005-03-07 14-05-09.avi");
     }
     m_recorder.StopCapture();
     m_recorder.WaitIdle();
-    m_recorder.StartSave(m_dir.string(), "2005-03-07 14-05-10.avi");
+    m_recorder.StartSave("2005-03-07 14-05-10.avi");
     m_recorder.WaitIdle();
 
     std::vector<std::string> names;
@@ -270,44 +277,56 @@ TEST_F(AviRecorderTest, SameNameFilesAreNumberedAndAnEmptySegmentLeavesNoFile) {
     EXPECT_EQ(finished.back().wParam, CAviRecorder::kNothingToSave);
 }
 
-TEST_F(AviRecorderTest, TheMemoryBoundRefusesFramesAndCountsThem) {
-    // Room for the pictures on their way and two stored frames of the archive's size.
+TEST_F(AviRecorderTest, FramesGoToDiskAndTheQueueBoundRefusesPicturesBeyondIt) {
     std::size_t blockBytes = 0;
     const auto block = CAviRecorder::MakeDib(
         *NumberedPicture(0, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight), 24,
         &blockBytes);
     ASSERT_EQ(blockBytes, 1229840u);
-    m_recorder.SetMemoryLimit(
-        std::uint64_t{CAviRecorder::kFrameWidth} * CAviRecorder::kFrameHeight * 4 + 2 * blockBytes);
-    m_recorder.StartCapture();
-    int queued = 0;
+    // Room for one picture on its way and the frame built on: a stored frame holds nothing.
+    const std::uint64_t pictureBytes =
+        std::uint64_t{CAviRecorder::kFrameWidth} * CAviRecorder::kFrameHeight * 4;
+    m_recorder.SetMemoryLimit(pictureBytes + blockBytes);
+    m_recorder.StartCapture(m_dir.string());
     for (int serial = 0; serial < 6; ++serial) {
-        queued += m_recorder.QueueFrame(
-            NumberedPicture(serial, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight));
+        ASSERT_TRUE(m_recorder.QueueFrame(
+            NumberedPicture(serial, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight)));
         m_recorder.WaitIdle();
     }
+    // Handed over faster than they are stored, the pictures beyond the bound are refused.
+    HoldSaves(true);
+    m_recorder.StartSave("held.avi");
+    int refused = 0;
+    for (int serial = 6; serial < 9; ++serial) {
+        refused += m_recorder.QueueFrame(NumberedPicture(serial, CAviRecorder::kFrameWidth,
+                                                         CAviRecorder::kFrameHeight))
+                       ? 0
+                       : 1;
+    }
+    HoldSaves(false);
     m_recorder.StopCapture();
+    m_recorder.StartSave("next.avi");
     m_recorder.WaitIdle();
-    EXPECT_EQ(m_recorder.GetHeldFrames(), 2);
-    EXPECT_EQ(m_recorder.GetLostFrames(), 6 - 2);
-    EXPECT_EQ(Notes(CAviRecorder::kNoteFrameRefused).size(), 4u);
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(m_recorder.GetLostFrames(), 2);
+    EXPECT_EQ(Notes(CAviRecorder::kNoteFrameRefused).size(), 2u);
     EXPECT_LE(m_recorder.GetPeakHeldBytes(), m_recorder.GetMemoryLimit());
+    EXPECT_EQ(FrameCountsOf({"held.avi", "next.avi"}), (std::vector<std::size_t>{6, 1}));
 }
 
 TEST_F(AviRecorderTest, AFolderThatTakesNoFileLosesTheSegmentAndSaysSo) {
-    m_recorder.StartCapture();
+    m_recorder.StartCapture((m_dir / "gone").string());
     for (int serial = 0; serial < 4; ++serial) {
         ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial)));
     }
     m_recorder.StopCapture();
-    m_recorder.StartSave((m_dir / "gone").string(), "a.avi");
+    m_recorder.StartSave("a.avi");
     m_recorder.WaitIdle();
     const auto finished = Notes(CAviRecorder::kNoteSaveFinished);
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0].wParam, CAviRecorder::kSaveFailed);
     EXPECT_EQ(finished[0].lParam, 4);
     EXPECT_EQ(m_recorder.GetLostFrames(), 4);
-    EXPECT_EQ(m_recorder.GetHeldFrames(), 0);
     EXPECT_TRUE(AviFiles().empty());
 }
 
@@ -349,7 +368,7 @@ TEST_F(AviRecorderTest, PicturesCarryingOnlyTheirDrawnAreasMakeWholeFrames) {
         return drawn != nullptr ? m_recorder.QueueDrawn(std::move(picture), *drawn)
                                 : m_recorder.QueueFrame(std::move(picture));
     };
-    m_recorder.StartCapture();
+    m_recorder.StartCapture(m_dir.string());
     EXPECT_TRUE(m_recorder.WantsWholePicture());
     ASSERT_TRUE(hand(nullptr));
     EXPECT_FALSE(m_recorder.WantsWholePicture());
@@ -366,7 +385,7 @@ TEST_F(AviRecorderTest, PicturesCarryingOnlyTheirDrawnAreasMakeWholeFrames) {
         }
         ASSERT_TRUE(hand(&drawn));
     }
-    m_recorder.StartSave(m_dir.string(), "drawn.avi");
+    m_recorder.StartSave("drawn.avi");
     m_recorder.StopCapture();
     m_recorder.WaitIdle();
     const std::vector<fs::path> files = AviFiles();
@@ -380,7 +399,7 @@ TEST_F(AviRecorderTest, PicturesCarryingOnlyTheirDrawnAreasMakeWholeFrames) {
     }
 
     m_recorder.SetMemoryLimit(0);
-    m_recorder.StartCapture();
+    m_recorder.StartCapture(m_dir.string());
     EXPECT_FALSE(m_recorder.QueueDrawn(NumberedPicture(0), {CRect(0, 0, 1, 1)}));
     EXPECT_TRUE(m_recorder.WantsWholePicture());
 }

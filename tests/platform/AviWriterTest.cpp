@@ -87,7 +87,7 @@ TEST_F(AviWriterTest, FramesSitTenPositionsApartAndEveryReaderAgrees) {
             ASSERT_TRUE(writer.Write(kStep * static_cast<DWORD>(i), pixels.data(), pixels.size(),
                                      platform::AVIIF_KEYFRAME));
         }
-        ASSERT_EQ(writer.Commit(path.string()), AviWriter::CommitResult::kDone);
+        ASSERT_EQ(writer.Commit(path.filename().string()), AviWriter::CommitResult::kDone);
 
         const AviInfo avi = ReadAvi(path.string());
         ASSERT_TRUE(avi.ok) << avi.error;
@@ -159,7 +159,7 @@ TEST_F(AviWriterTest, GapsOfAnyLengthBecomeEmptySamplesAndOddSamplesArePadded) {
     for (const DWORD position : positions) {
         ASSERT_TRUE(writer.Write(position, odd.data(), odd.size(), platform::AVIIF_KEYFRAME));
     }
-    ASSERT_EQ(writer.Commit(path.string()), AviWriter::CommitResult::kDone);
+    ASSERT_EQ(writer.Commit(path.filename().string()), AviWriter::CommitResult::kDone);
 
     const AviInfo avi = ReadAvi(path.string());
     ASSERT_TRUE(avi.ok) << avi.error;
@@ -186,7 +186,7 @@ TEST_F(AviWriterTest, TheNameAppearsOnlyWhenTheFileIsCompleteAndIsNeverReplaced)
         ASSERT_TRUE(writer.Write(0, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME));
         EXPECT_FALSE(fs::exists(path));
         EXPECT_EQ(fs::path(writer.TemporaryPath()).parent_path(), m_dir);
-        ASSERT_EQ(writer.Commit(path.string()), AviWriter::CommitResult::kDone);
+        ASSERT_EQ(writer.Commit(path.filename().string()), AviWriter::CommitResult::kDone);
     }
     EXPECT_EQ(Files(), std::vector<fs::path>{path});
     const auto firstSize = fs::file_size(path);
@@ -198,10 +198,10 @@ TEST_F(AviWriterTest, TheNameAppearsOnlyWhenTheFileIsCompleteAndIsNeverReplaced)
         ASSERT_TRUE(
             writer.Write(kStep * i, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME));
     }
-    EXPECT_EQ(writer.Commit(path.string()), AviWriter::CommitResult::kNameTaken);
+    EXPECT_EQ(writer.Commit(path.filename().string()), AviWriter::CommitResult::kNameTaken);
     EXPECT_EQ(fs::file_size(path), firstSize);
     const fs::path other = m_dir / "2005-03-07 14-05-09 (2).avi";
-    ASSERT_EQ(writer.Commit(other.string()), AviWriter::CommitResult::kDone);
+    ASSERT_EQ(writer.Commit(other.filename().string()), AviWriter::CommitResult::kDone);
     EXPECT_EQ(ReadAvi(other.string()).Frames().size(), 2u);
     EXPECT_EQ(Files().size(), 2u);
 
@@ -221,7 +221,7 @@ TEST_F(AviWriterTest, RefusalsOfTheDiskFailTheFileAndKeepWhatIsThere) {
         AviWriter writer;
         ASSERT_TRUE(Begin(writer, m_dir));
         ASSERT_TRUE(writer.Write(0, pixels.data(), pixels.size(), platform::AVIIF_KEYFRAME));
-        ASSERT_EQ(writer.Commit(kept.string()), AviWriter::CommitResult::kDone);
+        ASSERT_EQ(writer.Commit(kept.filename().string()), AviWriter::CommitResult::kDone);
     }
 
     // A file-size limit of 3 MB: the third frame does not fit.
