@@ -20,19 +20,38 @@ namespace {
 constexpr DWORD kRiff = MakeFourCC('R', 'I', 'F', 'F');
 constexpr DWORD kList = MakeFourCC('L', 'I', 'S', 'T');
 constexpr DWORD kAvi = MakeFourCC('A', 'V', 'I', ' ');
+constexpr DWORD kAvix = MakeFourCC('A', 'V', 'I', 'X');
 constexpr DWORD kHdrl = MakeFourCC('h', 'd', 'r', 'l');
 constexpr DWORD kAvih = MakeFourCC('a', 'v', 'i', 'h');
 constexpr DWORD kStrl = MakeFourCC('s', 't', 'r', 'l');
 constexpr DWORD kStrh = MakeFourCC('s', 't', 'r', 'h');
 constexpr DWORD kStrf = MakeFourCC('s', 't', 'r', 'f');
+constexpr DWORD kIndx = MakeFourCC('i', 'n', 'd', 'x');
+constexpr DWORD kOdml = MakeFourCC('o', 'd', 'm', 'l');
+constexpr DWORD kDmlh = MakeFourCC('d', 'm', 'l', 'h');
 constexpr DWORD kMovi = MakeFourCC('m', 'o', 'v', 'i');
 constexpr DWORD kIdx1 = MakeFourCC('i', 'd', 'x', '1');
+constexpr DWORD kIx00 = MakeFourCC('i', 'x', '0', '0');
 constexpr DWORD kVideoChunk = MakeFourCC('0', '0', 'd', 'b');
 
 constexpr std::size_t kChunkHeaderBytes = 8;
+constexpr std::size_t kListHeaderBytes = 12;
 constexpr DWORD kEmptyBatch = 256;
 constexpr std::size_t kMainHeaderBytes = 56;
 constexpr std::size_t kStreamHeaderBytes = 56;
+// The super index has room for this many standard indexes, one per RIFF: 256 GiB.
+constexpr std::size_t kSuperIndexEntries = 256;
+constexpr std::size_t kSuperIndexHeadBytes = 24;
+constexpr std::size_t kSuperIndexEntryBytes = 16;
+constexpr std::size_t kStandardIndexHeadBytes = 24;
+constexpr std::size_t kStandardIndexEntryBytes = 8;
+constexpr std::size_t kLegacyIndexEntryBytes = 16;
+constexpr std::size_t kDmlhBytes = 248;
+constexpr BYTE kIndexOfIndexes = 0x00;
+constexpr BYTE kIndexOfChunks = 0x01;
+constexpr WORD kSuperIndexLongs = 4;
+constexpr WORD kStandardIndexLongs = 2;
+constexpr DWORD kDeltaFrameBit = 0x80000000u;
 // Where the fields filled in at the end sit in the file.
 constexpr std::size_t kRiffSizePos = 4;
 constexpr std::size_t kAvihPos = 32;
@@ -55,9 +74,15 @@ public:
         m_data.push_back(static_cast<BYTE>(v));
         m_data.push_back(static_cast<BYTE>(v >> 8));
     }
+    void Qword(std::uint64_t v) {
+        Dword(static_cast<DWORD>(v));
+        Dword(static_cast<DWORD>(v >> 32));
+    }
+    void Byte(BYTE v) { m_data.push_back(v); }
     void Raw(const std::vector<BYTE>& data) {
         m_data.insert(m_data.end(), data.begin(), data.end());
     }
+    void Zeros(std::size_t count) { m_data.insert(m_data.end(), count, 0); }
     void Pad() {
         if (m_data.size() % 2 != 0) {
             m_data.push_back(0);
@@ -153,10 +178,13 @@ bool AviWriter::Open(const std::string& folder) {
     m_bStreamCreated = false;
     m_bHeadersWritten = false;
     m_format.clear();
-    m_index.clear();
+    m_chunks.clear();
+    m_superIndex.clear();
     m_size = 0;
+    m_riffPos = 0;
     m_moviPos = 0;
     m_length = 0;
+    m_firstRiffLength = 0;
     return true;
 }
 
@@ -189,19 +217,36 @@ bool AviWriter::SetFormat(const void* format, std::size_t size) {
     return true;
 }
 
+std::uint64_t AviWriter::RiffBytesAfter(std::uint64_t samples, std::uint64_t bytes) const {
+    const std::uint64_t count = m_chunks.size() + samples;
+    std::uint64_t total = m_size - m_riffPos + bytes + kChunkHeaderBytes + kStandardIndexHeadBytes +
+                          count * kStandardIndexEntryBytes;
+    if (m_superIndex.empty()) {
+        total += kChunkHeaderBytes + count * kLegacyIndexEntryBytes;
+    }
+    return total;
+}
+
 bool AviWriter::Write(DWORD position, const void* data, std::size_t size, DWORD flags) {
-    if (m_format.empty() || position < m_length || size > kMaxFileBytes) {
+    if (m_format.empty() || position < m_length || size >= m_riffLimit) {
         return Fail(EINVAL);
     }
     if (!m_bHeadersWritten && !WriteHeaders()) {
         return false;
     }
-    // Finishing adds the index list and its header; the file must stay describable.
     const std::uint64_t skipped = position - m_length;
-    const std::uint64_t after =
-        m_size + (skipped + 1) * kSampleOverhead + Even(size) + m_index.size() * 16 + 8;
-    if (after > kMaxFileBytes) {
-        return Fail(EFBIG);
+    const std::uint64_t bytes = (skipped + 1) * kChunkHeaderBytes + Even(size);
+    if (RiffBytesAfter(skipped + 1, bytes) > m_riffLimit) {
+        // The RIFF is full: its indexes close it and the samples go on in the next.
+        if (m_chunks.empty() || m_superIndex.size() + 2 > kSuperIndexEntries) {
+            return Fail(EFBIG);
+        }
+        if (!CloseRiff() || !OpenRiff()) {
+            return false;
+        }
+        if (RiffBytesAfter(skipped + 1, bytes) > m_riffLimit) {
+            return Fail(EFBIG);
+        }
     }
     // A long gap goes out in batches; an empty sample is a sample of no bytes.
     auto empty = static_cast<DWORD>(skipped);
@@ -240,10 +285,10 @@ bool AviWriter::WriteSamples(DWORD empty, const void* data, DWORD size, DWORD fl
         return Fail(error);
     }
     for (DWORD i = 0; i < empty; ++i) {
-        m_index.push_back(IndexEntry{kVideoChunk, 0, static_cast<DWORD>(m_size - m_moviPos), 0});
+        m_chunks.push_back(Chunk{m_size + kChunkHeaderBytes, 0, 0});
         m_size += kChunkHeaderBytes;
     }
-    m_index.push_back(IndexEntry{kVideoChunk, flags, static_cast<DWORD>(m_size - m_moviPos), size});
+    m_chunks.push_back(Chunk{m_size + kChunkHeaderBytes, size, flags});
     m_size += kChunkHeaderBytes + size + size % 2;
     m_length += empty + 1;
     return true;
@@ -266,14 +311,49 @@ bool AviWriter::WriteBytes(const void* data, std::size_t size) {
     return true;
 }
 
+bool AviWriter::Patch(std::uint64_t pos, const std::vector<BYTE>& bytes) {
+    if (pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(pos)) !=
+        static_cast<ssize_t>(bytes.size())) {
+        return Fail(errno);
+    }
+    return true;
+}
+
+bool AviWriter::PatchDword(std::uint64_t pos, std::uint64_t value) {
+    Bytes b;
+    b.Dword(static_cast<DWORD>(value));
+    return Patch(pos, b.Data());
+}
+
+std::vector<BYTE> AviWriter::SuperIndex() const {
+    Bytes b;
+    b.Word(kSuperIndexLongs);
+    b.Byte(0); // sub-type
+    b.Byte(kIndexOfIndexes);
+    b.Dword(static_cast<DWORD>(m_superIndex.size()));
+    b.Dword(kVideoChunk);
+    b.Zeros(12); // reserved
+    for (const SuperEntry& e : m_superIndex) {
+        b.Qword(e.offset);
+        b.Dword(e.size);
+        b.Dword(e.duration);
+    }
+    b.Zeros((kSuperIndexEntries - m_superIndex.size()) * kSuperIndexEntryBytes);
+    return b.Data();
+}
+
 bool AviWriter::WriteHeaders() {
     const DWORD formatBytes = Even(m_format.size());
-    const DWORD strlBytes = 4 + 8 + kStreamHeaderBytes + 8 + formatBytes;
-    const DWORD hdrlBytes = 4 + 8 + kMainHeaderBytes + 8 + strlBytes;
+    const DWORD indxBytes =
+        static_cast<DWORD>(kSuperIndexHeadBytes + kSuperIndexEntries * kSuperIndexEntryBytes);
+    const DWORD strlBytes =
+        4 + 8 + kStreamHeaderBytes + 8 + formatBytes + static_cast<DWORD>(8 + indxBytes);
+    const DWORD odmlBytes = 4 + 8 + kDmlhBytes;
+    const DWORD hdrlBytes = 4 + 8 + kMainHeaderBytes + 8 + strlBytes + 8 + odmlBytes;
     const CRect& rc = m_info.rcFrame;
     Bytes b;
     b.Dword(kRiff);
-    b.Dword(0); // filled in at the end
+    b.Dword(0); // filled in as the RIFF closes
     b.Dword(kAvi);
     b.Dword(kList);
     b.Dword(hdrlBytes);
@@ -287,15 +367,13 @@ bool AviWriter::WriteHeaders() {
                                                        0xFFFFFFFFu)));
     b.Dword(0); // padding granularity
     b.Dword(AVIF_HASINDEX);
-    b.Dword(0); // total frames, filled in at the end
+    b.Dword(0); // frames of the first RIFF, filled in at the end
     b.Dword(0); // initial frames
     b.Dword(1); // streams
     b.Dword(m_info.dwSuggestedBufferSize);
     b.Dword(static_cast<DWORD>(rc.Width()));
     b.Dword(static_cast<DWORD>(rc.Height()));
-    for (int i = 0; i < 4; ++i) {
-        b.Dword(0);
-    }
+    b.Zeros(16); // reserved
     b.Dword(kList);
     b.Dword(strlBytes);
     b.Dword(kStrl);
@@ -322,14 +400,93 @@ bool AviWriter::WriteHeaders() {
     b.Dword(static_cast<DWORD>(m_format.size()));
     b.Raw(m_format);
     b.Pad();
+    m_indxPos = b.Data().size();
+    b.Dword(kIndx);
+    b.Dword(indxBytes);
+    b.Raw(SuperIndex());
     b.Dword(kList);
-    b.Dword(0); // sample list size, filled in at the end
+    b.Dword(odmlBytes);
+    b.Dword(kOdml);
+    b.Dword(kDmlh);
+    b.Dword(kDmlhBytes);
+    m_dmlhPos = b.Data().size();
+    b.Zeros(kDmlhBytes); // total frames first, filled in at the end
+    b.Dword(kList);
+    b.Dword(0); // sample list size, filled in as the RIFF closes
     b.Dword(kMovi);
     if (!WriteBytes(b.Data().data(), b.Data().size())) {
         return false;
     }
+    m_riffPos = 0;
     m_moviPos = m_size - 4;
     m_bHeadersWritten = true;
+    return true;
+}
+
+bool AviWriter::CloseRiff() {
+    // The standard index ends the sample list; its entries point at the samples' data.
+    const std::uint64_t ixPos = m_size;
+    const std::uint64_t base = m_moviPos;
+    Bytes ix;
+    ix.Dword(kIx00);
+    ix.Dword(
+        static_cast<DWORD>(kStandardIndexHeadBytes + m_chunks.size() * kStandardIndexEntryBytes));
+    ix.Word(kStandardIndexLongs);
+    ix.Byte(0); // sub-type
+    ix.Byte(kIndexOfChunks);
+    ix.Dword(static_cast<DWORD>(m_chunks.size()));
+    ix.Dword(kVideoChunk);
+    ix.Qword(base);
+    ix.Dword(0); // reserved
+    for (const Chunk& c : m_chunks) {
+        ix.Dword(static_cast<DWORD>(c.dataPos - base));
+        ix.Dword(c.size | ((c.flags & AVIIF_KEYFRAME) != 0 ? 0 : kDeltaFrameBit));
+    }
+    if (!WriteBytes(ix.Data().data(), ix.Data().size())) {
+        return false;
+    }
+    m_superIndex.push_back(SuperEntry{ixPos, static_cast<DWORD>(ix.Data().size()),
+                                      static_cast<DWORD>(m_chunks.size())});
+    if (!PatchDword(m_moviPos - 4, m_size - m_moviPos)) {
+        return false;
+    }
+    if (m_superIndex.size() == 1) {
+        // The legacy index of the first RIFF, for readers of plain AVI files.
+        Bytes idx;
+        idx.Dword(kIdx1);
+        idx.Dword(static_cast<DWORD>(m_chunks.size() * kLegacyIndexEntryBytes));
+        for (const Chunk& c : m_chunks) {
+            idx.Dword(kVideoChunk);
+            idx.Dword(c.flags);
+            idx.Dword(static_cast<DWORD>(c.dataPos - kChunkHeaderBytes - m_moviPos));
+            idx.Dword(c.size);
+        }
+        if (!WriteBytes(idx.Data().data(), idx.Data().size())) {
+            return false;
+        }
+        m_firstRiffLength = m_length;
+    }
+    if (!PatchDword(m_riffPos + kRiffSizePos, m_size - m_riffPos - kChunkHeaderBytes)) {
+        return false;
+    }
+    m_chunks.clear();
+    return true;
+}
+
+bool AviWriter::OpenRiff() {
+    const std::uint64_t riffPos = m_size;
+    Bytes b;
+    b.Dword(kRiff);
+    b.Dword(0); // filled in as the RIFF closes
+    b.Dword(kAvix);
+    b.Dword(kList);
+    b.Dword(0); // filled in as the RIFF closes
+    b.Dword(kMovi);
+    if (!WriteBytes(b.Data().data(), b.Data().size())) {
+        return false;
+    }
+    m_riffPos = riffPos;
+    m_moviPos = m_size - 4;
     return true;
 }
 
@@ -337,28 +494,12 @@ bool AviWriter::Finish() {
     if (!m_bHeadersWritten) {
         return Fail(EINVAL);
     }
-    const std::uint64_t moviBytes = m_size - m_moviPos;
-    Bytes b;
-    b.Dword(kIdx1);
-    b.Dword(static_cast<DWORD>(m_index.size() * 16));
-    for (const IndexEntry& e : m_index) {
-        b.Dword(e.ckid);
-        b.Dword(e.flags);
-        b.Dword(e.offset);
-        b.Dword(e.length);
-    }
-    if (!WriteBytes(b.Data().data(), b.Data().size())) {
+    if (!CloseRiff()) {
         return false;
     }
-    const auto patch = [this](std::uint64_t pos, std::uint64_t value) {
-        const DWORD v = static_cast<DWORD>(value);
-        BYTE le[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
-                      static_cast<BYTE>(v >> 24)};
-        return pwrite(m_fd, le, 4, static_cast<off_t>(pos)) == 4;
-    };
-    if (!patch(kRiffSizePos, m_size - 8) || !patch(kTotalFramesPos, m_length) ||
-        !patch(kLengthPos, m_length) || !patch(m_moviPos - 4, moviBytes)) {
-        return Fail(errno);
+    if (!PatchDword(kTotalFramesPos, m_firstRiffLength) || !PatchDword(kLengthPos, m_length) ||
+        !PatchDword(m_dmlhPos, m_length) || !Patch(m_indxPos + kChunkHeaderBytes, SuperIndex())) {
+        return false;
     }
     if (fsync(m_fd) != 0 || close(m_fd) != 0) {
         const int error = errno;

@@ -1,7 +1,10 @@
 #pragma once
-// Writes uncompressed AVI files: one stream, RIFF "AVI " with the header list, the sample list
-// and the legacy index. Samples go straight to disk as they are written; the sizes and lengths
-// in the headers are filled in when the file is finished. The file grows under a temporary name
+// Writes uncompressed AVI files of any length (OpenDML): one stream; a first RIFF "AVI " with
+// the header list, a sample list and the legacy index, then as many RIFF "AVIX" with a sample
+// list each as the samples need, every RIFF at most 1 GiB. Each sample list ends with a
+// standard index of its samples, and the super index in the header list points at them.
+// Samples go straight to disk as they are written; the sizes and lengths in the headers are
+// filled in when the file is finished. The file grows under a temporary name
 // in its folder and only gets its real name once it is complete, so a save cut short (a full
 // disk, a crash) never leaves a broken file under that name.
 
@@ -37,10 +40,8 @@ struct AviStreamInfo {
 
 class AviWriter {
 public:
-    // Longest file the 32-bit sizes of a RIFF file can describe.
-    static constexpr std::uint64_t kMaxFileBytes = 0xFFFFFFFFull;
-    // Bytes a sample costs on disk besides its data: chunk header and index entry.
-    static constexpr std::uint64_t kSampleOverhead = 8 + 16;
+    // Most bytes of one RIFF, so that readers of plain AVI files read the first.
+    static constexpr std::uint64_t kRiffLimit = std::uint64_t{1} << 30;
 
     enum class CommitResult { kDone, kNameTaken, kFailed };
 
@@ -64,23 +65,38 @@ public:
     CommitResult Commit(const std::string& name);
     // Removes the unfinished file.
     void Discard();
+    // Tests lower the most bytes a RIFF holds, to cross the boundary with small files.
+    void SetRiffLimit(std::uint64_t bytes) { m_riffLimit = bytes; }
 
     // The system's error number of the last failure.
     int LastError() const { return m_error; }
     std::string TemporaryPath() const;
 
 private:
-    struct IndexEntry {
-        DWORD ckid;
+    struct Chunk {
+        std::uint64_t dataPos; // file offset of the sample's data
+        DWORD size;
         DWORD flags;
-        DWORD offset;
-        DWORD length;
+    };
+    struct SuperEntry {
+        std::uint64_t offset; // of the standard index chunk
+        DWORD size;           // of that chunk with its header
+        DWORD duration;       // samples it indexes
     };
 
     bool WriteBytes(const void* data, std::size_t size);
+    bool Patch(std::uint64_t pos, const std::vector<BYTE>& bytes);
+    bool PatchDword(std::uint64_t pos, std::uint64_t value);
     // `empty` empty samples, then one of `size` bytes.
     bool WriteSamples(DWORD empty, const void* data, DWORD size, DWORD flags);
+    // Bytes of the RIFF under way once it holds these samples more and its indexes.
+    std::uint64_t RiffBytesAfter(std::uint64_t samples, std::uint64_t bytes) const;
+    std::vector<BYTE> SuperIndex() const;
     bool WriteHeaders();
+    // The sample list of the RIFF under way gets its standard index, the first RIFF also the
+    // legacy index, and the sizes are filled in.
+    bool CloseRiff();
+    bool OpenRiff();
     bool Finish();
     bool Fail(int error);
 
@@ -94,10 +110,16 @@ private:
     std::vector<BYTE> m_format;
     bool m_bStreamCreated = false;
     bool m_bHeadersWritten = false;
+    std::uint64_t m_riffLimit = kRiffLimit;
     std::uint64_t m_size = 0;    // bytes written so far
-    std::uint64_t m_moviPos = 0; // file position of the "movi" type of the sample list
+    std::uint64_t m_riffPos = 0; // file position of the RIFF under way
+    std::uint64_t m_moviPos = 0; // file position of the "movi" type of its sample list
+    std::uint64_t m_indxPos = 0; // of the super index chunk
+    std::uint64_t m_dmlhPos = 0; // of the total frames in the extended header
     DWORD m_length = 0;          // stream positions written
-    std::vector<IndexEntry> m_index;
+    DWORD m_firstRiffLength = 0; // of them in the first RIFF
+    std::vector<Chunk> m_chunks; // samples of the RIFF under way
+    std::vector<SuperEntry> m_superIndex;
     std::vector<BYTE> m_emptyChunks; // chunk headers of empty samples, written as they are
 };
 

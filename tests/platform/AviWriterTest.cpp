@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
@@ -147,6 +148,80 @@ TEST_F(AviWriterTest, FramesSitTenPositionsApartAndEveryReaderAgrees) {
         EXPECT_TRUE(probe.decodesClean);
         EXPECT_EQ(probe.framesDecoded, count);
     }
+}
+
+// Past the RIFF limit (lowered here to about three frames) the samples go on in further RIFFs,
+// each closed by a standard index the super index points at; the first keeps its legacy index.
+TEST_F(AviWriterTest, FilesPastTheRiffLimitGoOnInFurtherRiffsThatEveryReaderFollows) {
+    constexpr std::uint64_t kLimit = 4 * 1024 * 1024;
+    constexpr int kFrames = 11;
+    const fs::path path = m_dir / "long.avi";
+    AviWriter writer;
+    writer.SetRiffLimit(kLimit);
+    ASSERT_TRUE(Begin(writer, m_dir));
+    for (int i = 0; i < kFrames; ++i) {
+        const std::vector<BYTE> pixels = FramePixels(i);
+        ASSERT_TRUE(writer.Write(kStep * static_cast<DWORD>(i), pixels.data(), pixels.size(),
+                                 platform::AVIIF_KEYFRAME));
+    }
+    ASSERT_EQ(writer.Commit(path.filename().string()), AviWriter::CommitResult::kDone);
+
+    const AviInfo avi = ReadAvi(path.string());
+    ASSERT_TRUE(avi.ok) << avi.error;
+    const DWORD positions = kStep * (kFrames - 1) + 1;
+    ASSERT_EQ(avi.riffs.size(), 4u);
+    for (const AviRiff& riff : avi.riffs) {
+        EXPECT_LE(riff.size + 8u, kLimit) << riff.offset;
+    }
+    EXPECT_EQ(avi.length, positions);
+    EXPECT_TRUE(avi.hasDmlh);
+    EXPECT_EQ(avi.dmlhTotalFrames, positions);
+    ASSERT_EQ(avi.samples.size(), positions);
+    const std::vector<AviSample> frames = avi.Frames();
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
+    for (int i = 0; i < kFrames; ++i) {
+        const AviSample& frame = frames[static_cast<std::size_t>(i)];
+        EXPECT_EQ(frame.position, kStep * static_cast<DWORD>(i));
+        EXPECT_EQ(ReadAviSample(path.string(), frame), FramePixels(i)) << i;
+    }
+
+    // The legacy index and the main header's frame count cover the first RIFF alone.
+    const std::uint64_t firstEnd = avi.riffs[0].offset + 8 + avi.riffs[0].size;
+    const auto inFirst = static_cast<std::size_t>(
+        std::count_if(avi.samples.begin(), avi.samples.end(),
+                      [&](const AviSample& sample) { return sample.fileOffset < firstEnd; }));
+    EXPECT_EQ(avi.index.size(), inFirst);
+    EXPECT_EQ(avi.totalFrames, inFirst);
+    for (std::size_t p = 0; p < avi.index.size(); ++p) {
+        EXPECT_EQ(avi.moviTypeOffset + avi.index[p].offset + 8, avi.samples[p].fileOffset) << p;
+    }
+
+    // One standard index per RIFF; together they list every sample where it is.
+    ASSERT_EQ(avi.superIndex.size(), avi.riffs.size());
+    ASSERT_EQ(avi.standardIndexOffsets.size(), avi.riffs.size());
+    DWORD covered = 0;
+    for (std::size_t r = 0; r < avi.superIndex.size(); ++r) {
+        EXPECT_EQ(avi.superIndex[r].offset, avi.standardIndexOffsets[r]) << r;
+        covered += avi.superIndex[r].duration;
+    }
+    EXPECT_EQ(covered, positions);
+    ASSERT_EQ(avi.standardIndex.size(), avi.samples.size());
+    for (std::size_t p = 0; p < avi.samples.size(); ++p) {
+        EXPECT_EQ(avi.standardIndex[p].dataOffset, avi.samples[p].fileOffset) << p;
+        EXPECT_EQ(avi.standardIndex[p].size, avi.samples[p].size) << p;
+        EXPECT_EQ(avi.standardIndex[p].key, avi.samples[p].size > 0) << p;
+    }
+
+    const FfmpegProbe probe = ProbeVideo(path.string());
+    EXPECT_TRUE(probe.decodesClean);
+    EXPECT_EQ(probe.framesRead, kFrames);
+    EXPECT_EQ(probe.framesDecoded, kFrames);
+    const GstreamerProbe gst = ProbeWithGstreamer(path.string());
+    if (!gst.available) {
+        GTEST_SKIP() << "gst-launch-1.0 with avidemux is not installed: GStreamer not asked";
+    }
+    EXPECT_TRUE(gst.clean);
+    EXPECT_EQ(gst.buffers, kFrames);
 }
 
 TEST_F(AviWriterTest, GapsOfAnyLengthBecomeEmptySamplesAndOddSamplesArePadded) {

@@ -10,6 +10,10 @@ DWORD Le32(const std::vector<BYTE>& d, std::uint64_t at) {
            (static_cast<DWORD>(d[at + 2]) << 16) | (static_cast<DWORD>(d[at + 3]) << 24);
 }
 
+std::uint64_t Le64(const std::vector<BYTE>& d, std::uint64_t at) {
+    return Le32(d, at) | (std::uint64_t{Le32(d, at + 4)} << 32);
+}
+
 short Le16(const std::vector<BYTE>& d, std::uint64_t at) {
     return static_cast<short>(d[at] | (d[at + 1] << 8));
 }
@@ -53,8 +57,8 @@ public:
                     return Fail("short list");
                 }
                 const std::string type = Tag(m_d, data);
-                if (type == "movi") {
-                    m_info.moviTypeOffset = data;
+                if (type == "movi" && m_info.moviTypeOffset == 0) {
+                    m_info.moviTypeOffset = data; // the legacy index counts from the first
                 }
                 if (!Walk(data + 4, data + size, type)) {
                     return false;
@@ -96,6 +100,32 @@ public:
         } else if (list == "movi" && id.substr(0, 2) == "00") {
             m_info.samples.push_back(
                 AviSample{static_cast<DWORD>(m_info.samples.size()), at, size});
+        } else if (id == "dmlh" && size >= 4) {
+            m_info.hasDmlh = true;
+            m_info.dmlhTotalFrames = Le32(m_d, at);
+        } else if (id == "indx" && size >= 24) {
+            const DWORD inUse = Le32(m_d, at + 4);
+            if (m_d[at] != 4 || m_d[at + 3] != 0 || 24 + std::uint64_t{inUse} * 16 > size) {
+                return Fail("bad super index");
+            }
+            for (DWORD i = 0; i < inUse; ++i) {
+                const std::uint64_t e = at + 24 + std::uint64_t{i} * 16;
+                m_info.superIndex.push_back(
+                    AviSuperEntry{Le64(m_d, e), Le32(m_d, e + 8), Le32(m_d, e + 12)});
+            }
+        } else if (id == "ix00" && size >= 24) {
+            const DWORD inUse = Le32(m_d, at + 4);
+            if (m_d[at] != 2 || m_d[at + 3] != 1 || 24 + std::uint64_t{inUse} * 8 > size) {
+                return Fail("bad standard index");
+            }
+            m_info.standardIndexOffsets.push_back(at - 8);
+            const std::uint64_t base = Le64(m_d, at + 12);
+            for (DWORD i = 0; i < inUse; ++i) {
+                const std::uint64_t e = at + 24 + std::uint64_t{i} * 8;
+                const DWORD entrySize = Le32(m_d, e + 4);
+                m_info.standardIndex.push_back(AviStandardEntry{
+                    base + Le32(m_d, e), entrySize & 0x7FFFFFFFu, (entrySize & 0x80000000u) == 0});
+            }
         } else if (id == "idx1") {
             for (std::uint64_t e = at; e + 16 <= at + size; e += 16) {
                 m_info.index.push_back(AviIndexEntry{Tag(m_d, e), Le32(m_d, e + 4),
@@ -131,12 +161,31 @@ AviInfo ReadAvi(const std::string& path) {
         return info;
     }
     info.riffSize = Le32(d, 4);
-    if (std::uint64_t{info.riffSize} + 8 != d.size()) {
-        info.error = "RIFF size does not match the file";
-        return info;
-    }
+    // RIFF "AVI ", then RIFF "AVIX" to the end of the file.
     Walker walker(d, info);
-    info.ok = walker.Walk(12, d.size(), "AVI ");
+    std::uint64_t at = 0;
+    while (at < d.size()) {
+        if (at + 12 > d.size() || Tag(d, at) != "RIFF") {
+            info.error = "not a RIFF chunk at " + std::to_string(at);
+            return info;
+        }
+        const AviRiff riff{Tag(d, at + 8), at, Le32(d, at + 4)};
+        if (riff.type != (at == 0 ? "AVI " : "AVIX")) {
+            info.error = "RIFF of type " + riff.type + " at " + std::to_string(at);
+            return info;
+        }
+        const std::uint64_t end = at + 8 + riff.size;
+        if (end > d.size()) {
+            info.error = "RIFF size does not match the file";
+            return info;
+        }
+        info.riffs.push_back(riff);
+        if (!walker.Walk(at + 12, end, riff.type)) {
+            return info;
+        }
+        at = end + (riff.size % 2);
+    }
+    info.ok = true;
     return info;
 }
 

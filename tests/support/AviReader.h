@@ -1,7 +1,8 @@
 #pragma once
-// An AVI reader of our own for tests: walks the RIFF tree of a file and reports the header
-// fields, the stream format, every sample of the sample list with its stream position, and the
-// legacy index. Independent of the writer: it reads bytes, not structures.
+// An AVI reader of our own for tests: walks the RIFF tree of a file, the first RIFF and the
+// OpenDML ones after it, and reports the header fields, the stream format, every sample of the
+// sample lists with its stream position, the legacy index, and the super and standard indexes.
+// Independent of the writer: it reads bytes, not structures.
 
 #include "platform/Types.h"
 
@@ -20,6 +21,26 @@ struct AviIndexEntry {
     DWORD flags = 0;
     DWORD offset = 0;
     DWORD length = 0;
+};
+
+struct AviRiff {
+    std::string type;
+    std::uint64_t offset = 0;
+    DWORD size = 0;
+};
+
+// A super index entry: where a standard index chunk is, its size and the samples it covers.
+struct AviSuperEntry {
+    std::uint64_t offset = 0;
+    DWORD size = 0;
+    DWORD duration = 0;
+};
+
+// A standard index entry, resolved: the file offset of the sample's data.
+struct AviStandardEntry {
+    std::uint64_t dataOffset = 0;
+    DWORD size = 0;
+    bool key = false;
 };
 
 struct AviInfo {
@@ -51,9 +72,17 @@ struct AviInfo {
     BITMAPINFOHEADER format{};
     DWORD formatSize = 0;
     // The sample list and the index.
-    std::uint64_t moviTypeOffset = 0; // file offset of the "movi" type
+    std::uint64_t moviTypeOffset = 0; // file offset of the first "movi" type
     std::vector<AviSample> samples;
     std::vector<AviIndexEntry> index;
+    // OpenDML: every RIFF, the extended header's total frames, the super index as it stands
+    // (entries in use) and the entries of every standard index in the order they come.
+    std::vector<AviRiff> riffs;
+    bool hasDmlh = false;
+    DWORD dmlhTotalFrames = 0;
+    std::vector<AviSuperEntry> superIndex;
+    std::vector<std::uint64_t> standardIndexOffsets; // of each "ix00" chunk
+    std::vector<AviStandardEntry> standardIndex;
 
     // Samples with data, in order.
     std::vector<AviSample> Frames() const;

@@ -81,3 +81,24 @@ FfmpegProbe ProbeVideo(const std::string& path) {
     }
     return probe;
 }
+
+GstreamerProbe ProbeWithGstreamer(const std::string& path) {
+    GstreamerProbe probe;
+    int status = 0;
+    Run("gst-inspect-1.0 avidemux >/dev/null 2>&1", status);
+    probe.available = status == 0;
+    if (!probe.available) {
+        return probe;
+    }
+    // The sink reports every buffer it takes; a demuxer error ends the pipeline with a failure.
+    const std::string report = Run("gst-launch-1.0 -v filesrc location=" + Quote(path) +
+                                       " ! avidemux ! fakesink silent=false 2>&1",
+                                   status);
+    probe.clean = status == 0 && report.find("ERROR") == std::string::npos;
+    probe.buffers = 0;
+    for (std::size_t at = report.find("chain   *"); at != std::string::npos;
+         at = report.find("chain   *", at + 1)) {
+        ++probe.buffers;
+    }
+    return probe;
+}

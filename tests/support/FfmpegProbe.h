@@ -1,5 +1,6 @@
 #pragma once
-// Asks the independent reader, ffprobe and ffmpeg, what it makes of a video file.
+// Asks independent readers, ffprobe and ffmpeg, and GStreamer's AVI demuxer, what they make of
+// a video file.
 
 #include <string>
 
@@ -17,3 +18,11 @@ struct FfmpegProbe {
 };
 
 FfmpegProbe ProbeVideo(const std::string& path);
+
+struct GstreamerProbe {
+    bool available = false; // gst-launch-1.0 with the avidemux element is installed
+    bool clean = false;     // the pipeline ran to the end of the file without an error
+    long buffers = -1;      // buffers that reached the sink
+};
+
+GstreamerProbe ProbeWithGstreamer(const std::string& path);
