@@ -37,7 +37,9 @@ constexpr BYTE kThreeSecondSegments = 1;
 constexpr UINT kTimerPlay = 1;
 constexpr UINT kTimerPhase = 2;
 constexpr UINT kTimerSettle = 3;
-constexpr int kSegmentFrames = 60 * 30;
+constexpr int kRate = 30;
+constexpr std::int64_t kMsPerSecond = 1000;
+constexpr int kSegmentFrames = 60 * kRate;
 constexpr double kMiB = 1024.0 * 1024.0;
 // A recorded frame on disk: its rows, and its chunk and index entry with those of the nine
 // empty samples after it.
@@ -125,8 +127,10 @@ std::uint64_t SegmentPeakBytes(long* residentKiB) {
     for (int i = 0; i < kSegmentFrames; ++i) {
         auto bitmap = std::make_unique<CBitmap>();
         bitmap->CreateBitmap(CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight, 24);
-        // At 30 pictures/s each frame is stored long before the next comes.
-        recorder.QueueFrame(std::move(bitmap));
+        // At 30 pictures/s each frame is stored long before the next comes; each has a position
+        // of its own.
+        recorder.QueueFrame(std::move(bitmap),
+                            (std::int64_t{i} * kMsPerSecond + kRate - 1) / kRate);
         recorder.WaitIdle();
     }
     *residentKiB = ResidentKiB();

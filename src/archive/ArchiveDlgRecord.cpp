@@ -6,9 +6,11 @@
 #include "config/CalWnd.h"
 
 #include "platform/MessageBox.h"
+#include "platform/MessageLoop.h"
 #include "platform/TraceConsole.h"
 #include "platform/UserPaths.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -118,10 +120,11 @@ void CArchiveDlg::CapturePicture(std::unique_ptr<CBitmap> bitmap) {
                      kCaptureLeft + rect.left, kCaptureTop + rect.top, SRCCOPY);
     }
     memDC.SelectObject(old);
+    const std::int64_t now = platform::MessageLoop::Instance().Now();
     if (whole) {
-        m_recorder.QueueFrame(std::move(bitmap));
+        m_recorder.QueueFrame(std::move(bitmap), now);
     } else {
-        m_recorder.QueueDrawn(std::move(bitmap), std::move(drawn));
+        m_recorder.QueueDrawn(std::move(bitmap), std::move(drawn), now);
     }
 }
 

@@ -124,12 +124,13 @@ BOOL CAviRecorder::WantsWholePicture() const {
     return m_bWantWhole ? TRUE : FALSE;
 }
 
-BOOL CAviRecorder::QueueFrame(std::unique_ptr<CBitmap> bitmap) {
-    return QueuePicture(Picture{0, 0, std::move(bitmap), true, {}, {}});
+BOOL CAviRecorder::QueueFrame(std::unique_ptr<CBitmap> bitmap, std::int64_t msCaptured) {
+    return QueuePicture(Picture{0, 0, std::move(bitmap), true, {}, {}, msCaptured});
 }
 
-BOOL CAviRecorder::QueueDrawn(std::unique_ptr<CBitmap> bitmap, std::vector<CRect> drawn) {
-    return QueuePicture(Picture{0, 0, std::move(bitmap), false, std::move(drawn), {}});
+BOOL CAviRecorder::QueueDrawn(std::unique_ptr<CBitmap> bitmap, std::vector<CRect> drawn,
+                              std::int64_t msCaptured) {
+    return QueuePicture(Picture{0, 0, std::move(bitmap), false, std::move(drawn), {}, msCaptured});
 }
 
 BOOL CAviRecorder::QueuePicture(Picture picture) {
@@ -302,16 +303,38 @@ bool CAviRecorder::BuildFrame(const Picture& picture) {
 }
 
 void CAviRecorder::StoreFrame(const Picture& picture) {
+    if (!m_segment.begun) {
+        m_segment.begun = true;
+        m_segment.msBegun = picture.ms;
+        m_segment.folder = picture.folder;
+    }
+    const std::int64_t elapsed = std::max<std::int64_t>(0, picture.ms - m_segment.msBegun);
+    const auto position = static_cast<DWORD>(elapsed * kStreamRate / (kStreamScale * kMsPerSecond));
+    // A picture of a later position first writes the frame before it; one of the same
+    // position is drawn into that frame.
+    if (m_segment.pending && position > m_segment.pendingPosition) {
+        WriteFrame();
+    }
     if (BuildFrame(picture)) {
-        WriteFrame(picture.folder);
+        if (!m_segment.pending) {
+            m_segment.pending = true;
+            m_segment.pendingPosition = position;
+        }
+        // The file is made with the segment's first frame, so a folder that takes none is
+        // known at once.
+        if (m_segment.writer == nullptr && !m_segment.failed && !OpenSegment()) {
+            SegmentFailed();
+        }
         return;
     }
     // Nothing to build the next pictures on until a whole one comes.
     m_frame.reset();
     m_frameBytes = 0;
+    const long lost = m_segment.pending ? 2 : 1;
+    m_segment.pending = false;
     const std::lock_guard<std::mutex> hold(m_lock);
     m_bWantWhole = true;
-    CountLost(1);
+    CountLost(lost);
 }
 
 void CAviRecorder::ReapWorkers() {

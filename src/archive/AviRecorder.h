@@ -28,10 +28,11 @@ class CAviRecorder {
 public:
     static constexpr int kFrameWidth = 745;
     static constexpr int kFrameHeight = 550;
-    // One sample every ten stream positions: a third of a second at 30 per second.
-    static constexpr DWORD kPositionStep = 10;
+    // 30 stream positions a second; a frame sits at the position of its capture time since
+    // its segment began.
     static constexpr DWORD kStreamRate = 30;
     static constexpr DWORD kStreamScale = 1;
+    static constexpr std::int64_t kMsPerSecond = 1000;
     // Pictures on their way to the capture worker may hold this much memory.
     static constexpr std::uint64_t kDefaultMemoryLimit = std::uint64_t{48} << 20;
 
@@ -71,12 +72,15 @@ public:
     // TRUE when the next picture handed over must hold the whole frame: the capture worker has
     // no frame of this recording to build on, or a picture was dropped since.
     BOOL WantsWholePicture() const;
-    // Hands a picture of the window to the capture worker. FALSE when no capture worker runs
-    // or the memory bound leaves no room (the picture is dropped and counted).
-    BOOL QueueFrame(std::unique_ptr<CBitmap> bitmap);
+    // Hands a picture of the window, captured at msCaptured (milliseconds of a steady clock), to
+    // the capture worker. FALSE when no capture worker runs or the memory bound leaves no room
+    // (the picture is dropped and counted). Pictures within one stream position of their
+    // segment make one frame.
+    BOOL QueueFrame(std::unique_ptr<CBitmap> bitmap, std::int64_t msCaptured);
     // The same for a picture of which only `drawn` holds new pixels: the frame is the one
     // before with those rectangles taken from this picture.
-    BOOL QueueDrawn(std::unique_ptr<CBitmap> bitmap, std::vector<CRect> drawn);
+    BOOL QueueDrawn(std::unique_ptr<CBitmap> bitmap, std::vector<CRect> drawn,
+                    std::int64_t msCaptured);
     // The capture worker stores what it was handed, then ends.
     void StopCapture();
     // Ends the segment: the pictures handed over so far make a file named fileName in the
@@ -114,17 +118,25 @@ private:
         bool whole = true;
         std::vector<CRect> drawn; // when not whole: the rectangles that are new
         std::string folder;       // of the recording it belongs to
+        std::int64_t ms = 0;      // captured at
     };
     // A segment ended by the window: the last picture of its file and the file's name.
     struct Cut {
         std::uint64_t lastSerial = 0;
         std::string fileName;
     };
-    // The file of the segment under way, on the capture worker.
+    // The file of the segment under way, on the capture worker. The frame built last waits
+    // at its position until a picture of a later position comes or the segment ends.
     struct Segment {
         std::unique_ptr<platform::AviWriter> writer;
-        int frames = 0; // written
-        long lost = 0;  // not written: the file failed
+        std::string folder;
+        bool begun = false;
+        std::int64_t msBegun = 0; // capture time of its first picture
+        bool pending = false;     // the frame built last is not written yet
+        DWORD pendingPosition = 0;
+        bool failed = false; // the file takes no more frames
+        int frames = 0;      // written
+        long lost = 0;       // not written
     };
 
     BOOL QueuePicture(Picture picture);
@@ -134,9 +146,11 @@ private:
     void StoreFrame(const Picture& picture);
     // Capture worker: the frame built last with this picture on it; false when there is none.
     bool BuildFrame(const Picture& picture);
-    // Capture worker: the frame built last goes into the segment's file.
-    void WriteFrame(const std::string& folder);
-    bool OpenSegment(const std::string& folder);
+    // Capture worker: the frame built last goes into the segment's file at its position.
+    void WriteFrame();
+    // The segment's file takes no more frames; the window is told at once.
+    void SegmentFailed();
+    bool OpenSegment();
     // Capture worker: the segment's file is finished under the cut's name.
     void SaveSegment(const Cut& cut);
     bool CommitSegment(const std::string& fileName);

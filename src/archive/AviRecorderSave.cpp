@@ -31,9 +31,9 @@ void CAviRecorder::StartSave(const std::string& fileName) {
     m_signal.notify_all();
 }
 
-bool CAviRecorder::OpenSegment(const std::string& folder) {
+bool CAviRecorder::OpenSegment() {
     auto writer = std::make_unique<platform::AviWriter>();
-    if (!writer->Open(folder)) {
+    if (!writer->Open(m_segment.folder)) {
         WriteTrace("open failed\n");
         return false;
     }
@@ -57,22 +57,25 @@ bool CAviRecorder::OpenSegment(const std::string& folder) {
     return true;
 }
 
-void CAviRecorder::WriteFrame(const std::string& folder) {
+void CAviRecorder::SegmentFailed() {
+    m_segment.failed = true;
+    Note(kNoteWriteFailed);
+}
+
+void CAviRecorder::WriteFrame() {
+    m_segment.pending = false;
     // A file that failed takes no more frames; what it holds is kept.
-    if (m_segment.lost > 0) {
+    if (m_segment.failed) {
         ++m_segment.lost;
         return;
     }
     const BITMAPINFOHEADER& bih = HeaderOf(m_frame);
     const BYTE* rows = m_frame.get() + kHeaderBytes + ColourTableBytes(bih);
-    if ((m_segment.frames == 0 && !OpenSegment(folder)) ||
-        !m_segment.writer->Write(kPositionStep * static_cast<DWORD>(m_segment.frames), rows,
-                                 bih.biSizeImage, platform::AVIIF_KEYFRAME)) {
-        if (m_segment.writer != nullptr) {
-            WriteTrace("write  failed\n");
-        }
+    if (!m_segment.writer->Write(m_segment.pendingPosition, rows, bih.biSizeImage,
+                                 platform::AVIIF_KEYFRAME)) {
+        WriteTrace("write  failed\n");
         ++m_segment.lost;
-        Note(kNoteWriteFailed);
+        SegmentFailed();
         return;
     }
     ++m_segment.frames;
@@ -83,6 +86,9 @@ void CAviRecorder::SaveSegment(const Cut& cut) {
     Note(kNoteSaveStarted);
     WriteTrace("RECORD SAVE AVI\n");
     WriteTrace("RECORD OPEN!!! \n");
+    if (m_segment.pending) {
+        WriteFrame();
+    }
     WPARAM result = kSaved;
     long lost = m_segment.lost;
     if (m_segment.frames == 0 && lost == 0) {

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr CRect kRecordStatus{860, 380, 935, 400};
 constexpr int kPictureStepMs = 500;
+constexpr int kDrawStepMs = 50;
 
 // A 352 x 240 picture of one colour.
 struct FlatPicture {
@@ -158,7 +159,7 @@ protected:
     int pictureSecond = 0;
 };
 
-TEST_F(ArchiveRecordTest, SteadyPicturesMakeAFileEveryThreeSecondsWithFramesTenPositionsApart) {
+TEST_F(ArchiveRecordTest, SteadyPicturesMakeAFileEveryThreeSecondsWithFramesAtTheirTimes) {
     Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     ASSERT_TRUE(archive->Session().IsRecording());
     EXPECT_TRUE(Item(*archive, CArchiveDlg::IDC_RECORD).GetCheck());
@@ -167,20 +168,22 @@ TEST_F(ArchiveRecordTest, SteadyPicturesMakeAFileEveryThreeSecondsWithFramesTenP
 
     const std::vector<fs::path> files = Files(recordDir);
     ASSERT_EQ(files.size(), 3u);
-    // Each file is named after the last picture before its end; the first holds the frame
-    // taken at the start and the 5 pictures after it, later ones also the two frames taken
-    // when the segment began.
+    // Each file is named after the last picture before its end and holds the frame taken when
+    // its segment began and the 5 pictures after it; what is captured in the same thirtieth of
+    // a second as the segment's first frame (the picture drawn then, the capture after the
+    // save) joins that frame.
     EXPECT_EQ(files[0].filename(), "2026-12-10 09-00-05.avi");
     EXPECT_EQ(files[1].filename(), "2026-12-10 09-00-11.avi");
     EXPECT_EQ(files[2].filename(), "2026-12-10 09-00-17.avi");
-    EXPECT_EQ(FrameCounts(recordDir), (std::vector<std::size_t>{6, 8, 8}));
+    EXPECT_EQ(FrameCounts(recordDir), (std::vector<std::size_t>{6, 6, 6}));
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         const AviInfo avi = ReadAvi(file.string());
         ASSERT_TRUE(avi.ok) << avi.error;
+        // Half a second apart: 15 positions at 30 a second, so the file plays in real time.
         const std::vector<AviSample> frames = avi.Frames();
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            EXPECT_EQ(frames[i].position, 10 * i);
+            EXPECT_EQ(frames[i].position, 15 * i);
         }
         const FfmpegProbe probe = ProbeVideo(file.string());
         EXPECT_EQ(probe.streams, 1);
@@ -198,6 +201,7 @@ TEST_F(ArchiveRecordTest, SteadyPicturesMakeAFileEveryThreeSecondsWithFramesTenP
 
 TEST_F(ArchiveRecordTest, AFrameIsThePictureAreaOfTheWindow) {
     Click(Item(*archive, CArchiveDlg::IDC_RECORD));
+    loop.Advance(kPictureStepMs);
     DrawPicture(7);
     // The picture area as drawn, bottom row first, blue-green-red.
     std::vector<BYTE> expected(DibRowBytes(745) * 550, 0);
@@ -223,11 +227,12 @@ TEST_F(ArchiveRecordTest, SegmentsWithoutPicturesHoldTheFrameTakenWhenTheyBegan)
     Click(Item(*archive, CArchiveDlg::IDC_RECORD));
     Play(6000, false);
     FinishSaves();
-    // No picture came: every segment still has its first frame; the names repeat the one
-    // picture time and are numbered instead of replacing each other.
+    // No picture came: every segment still has its first frame (the capture after the save
+    // joins it); the names repeat the one picture time and are numbered instead of replacing
+    // each other.
     const std::vector<fs::path> files = Files(recordDir);
     ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(FrameCounts(recordDir), (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(FrameCounts(recordDir), (std::vector<std::size_t>{1, 1}));
     EXPECT_EQ(files[0].filename(), archive->GetPictureTimeText() + ".avi");
     EXPECT_EQ(files[1].filename(), archive->GetPictureTimeText() + " (2).avi");
 }
@@ -300,6 +305,7 @@ TEST_F(ArchiveCatchUpTest, PicturesDrawnWhileTheRecorderIsBehindMakeOneCaptureOn
     ASSERT_TRUE(archive->Session().IsSaving());
     constexpr int kDrawn = 20;
     for (int i = 0; i < kDrawn; ++i) {
+        loop.Advance(kDrawStepMs); // each picture in a thirtieth of a second of its own
         DrawPicture(++pictureSecond);
     }
     const BYTE lastShade = pictures.back().bits[0];
@@ -416,7 +422,7 @@ TEST_F(ArchiveRecordTest, ADiskThatRefusesFilesEndsTheRecordingAndKeepsEarlierFi
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     const std::vector<Refusal> refusals = {
-        // Files of two frames no longer fit; the one frame collected after them still does.
+        // A second frame no longer fits: the file keeps its first; the next file takes one.
         {"full disk",
          [&] {
              rlimit small = old;
@@ -425,16 +431,16 @@ TEST_F(ArchiveRecordTest, ADiskThatRefusesFilesEndsTheRecordingAndKeepsEarlierFi
          },
          [&] { setrlimit(RLIMIT_FSIZE, &old); },
          "full disk",
-         {1, 1},
-         2},
-        // The folder moves away: the file under way is finished where it went; nothing more
-        // can be written.
+         {1, 1, 1},
+         1},
+        // The folder moves away: the file under way is finished where it went; the next one
+        // cannot be made.
         {"folder gone",
          [&] { fs::rename(recordDir / "folder gone", recordDir / "moved"); },
          [] {},
          "moved",
          {1, 2},
-         2},
+         1},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
@@ -445,7 +451,9 @@ TEST_F(ArchiveRecordTest, ADiskThatRefusesFilesEndsTheRecordingAndKeepsEarlierFi
         Click(Item(*archive, CArchiveDlg::IDC_RECORD));
         Play(3000, false);
         FinishSaves();
-        // The frames of the segment under way are on disk before it refuses more.
+        // The second segment has a frame on disk and one more to write when it refuses.
+        loop.Advance(kPictureStepMs);
+        DrawPicture(++pictureSecond);
         Settle();
         refusal.refuse();
         Play(3000, false);

@@ -20,6 +20,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Pictures handed over a tenth of a second apart sit three stream positions apart.
+constexpr int kPictureMs = 100;
+constexpr std::size_t kPositionsApart = 3;
+
+std::int64_t AtMs(int serial) {
+    return std::int64_t{serial} * kPictureMs;
+}
+
 constexpr int kSmallWidth = 16;
 constexpr int kSmallHeight = 8;
 
@@ -124,7 +132,7 @@ TEST_F(AviRecorderTest, EveryCaptureRacingSwapsAndSavesLandsInExactlyOneFile) {
     m_recorder.StartCapture(m_dir.string());
     int saves = 0;
     for (int serial = 0; serial < kCaptures; ++serial) {
-        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial)));
+        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial), AtMs(serial)));
         if (serial % kCapturesPerSave == kCapturesPerSave - 1) {
             m_recorder.StartSave("segment " + std::to_string(saves++) + ".avi");
             m_recorder.ReapWorkers();
@@ -143,7 +151,7 @@ TEST_F(AviRecorderTest, EveryCaptureRacingSwapsAndSavesLandsInExactlyOneFile) {
         const std::vector<AviSample> samples = avi.Frames();
         ASSERT_EQ(samples.size(), static_cast<std::size_t>(kCapturesPerSave)) << file;
         for (std::size_t i = 0; i < samples.size(); ++i) {
-            EXPECT_EQ(samples[i].position, 10 * i) << file;
+            EXPECT_EQ(samples[i].position, kPositionsApart * i) << file;
             const int serial =
                 SerialOf(ReadAviSample(file.string(), samples[i]), kSmallWidth, kSmallHeight);
             EXPECT_EQ(serial, segment * kCapturesPerSave + static_cast<int>(i)) << file;
@@ -162,12 +170,12 @@ TEST_F(AviRecorderTest, EveryCaptureRacingSwapsAndSavesLandsInExactlyOneFile) {
 
 TEST_F(AviRecorderTest, AWorkerThatFallsBehindSaysSoAndWhenItHasCaughtUp) {
     m_recorder.StartCapture(m_dir.string());
-    ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(0)));
+    ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(0), AtMs(0)));
     // Pictures handed over after the save was asked for wait until it has taken its list.
     HoldSaves(true);
     m_recorder.StartSave("first.avi");
     for (int serial = 1; serial <= 8; ++serial) {
-        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial)));
+        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial), AtMs(serial)));
     }
     EXPECT_TRUE(m_recorder.IsBehind());
     EXPECT_TRUE(Notes(CAviRecorder::kNoteCaughtUp).empty());
@@ -193,7 +201,8 @@ TEST_F(AviRecorderTest, RecordingsStartedAgainAtOnceLoseNothing) {
     for (int r = 0; r < kRecordings; ++r) {
         m_recorder.StartCapture(m_dir.string());
         for (int i = 0; i < kFramesEach; ++i) {
-            ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial++)));
+            ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial), AtMs(serial)));
+            ++serial;
         }
         m_recorder.StopCapture();
         m_recorder.StartSave("take " + std::to_string(r) + ".avi");
@@ -220,7 +229,8 @@ TEST_F(AviRecorderTest, ARecordedFileIsTheArchiveFrameFormatAndDecodes) {
     m_recorder.StartCapture(m_dir.string());
     for (int serial = 1; serial <= 3; ++serial) {
         ASSERT_TRUE(m_recorder.QueueFrame(
-            NumberedPicture(serial, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight)));
+            NumberedPicture(serial, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight),
+            AtMs(serial)));
     }
     m_recorder.StopCapture();
     m_recorder.StartSave("2005-03-07 14-05-09.avi");
@@ -252,10 +262,52 @@ TEST_F(AviRecorderTest, ARecordedFileIsTheArchiveFrameFormatAndDecodes) {
     EXPECT_EQ(probe.framesDecoded, 3);
 }
 
+// A frame sits at its capture time since its segment began, 30 positions a second; pictures
+// of one position make one frame, the last of them.
+TEST_F(AviRecorderTest, FramesSitAtTheirCaptureTimeAndPicturesOfOnePositionMerge) {
+    struct Segment {
+        std::vector<std::int64_t> ms; // capture times of its pictures
+        std::vector<DWORD> positions; // of its frames
+        std::vector<int> pictures;    // the picture (index into ms) each frame shows
+    };
+    const std::vector<Segment> segments = {
+        {{5000, 5010, 5040, 5100, 5101, 6000, 6010, 6033, 6034},
+         {0, 1, 3, 30, 31},
+         {1, 2, 4, 7, 8}},
+        // The next segment counts from its own first picture.
+        {{9000, 9500, 9501}, {0, 15}, {0, 2}},
+    };
+    m_recorder.StartCapture(m_dir.string());
+    int serial = 0;
+    std::vector<int> firstSerial;
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        firstSerial.push_back(serial);
+        for (const std::int64_t ms : segments[s].ms) {
+            ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial++), ms));
+        }
+        m_recorder.StartSave("segment " + std::to_string(s) + ".avi");
+    }
+    m_recorder.StopCapture();
+    m_recorder.WaitIdle();
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        SCOPED_TRACE(s);
+        const fs::path file = m_dir / ("segment " + std::to_string(s) + ".avi");
+        const std::vector<AviSample> frames = ReadAvi(file.string()).Frames();
+        ASSERT_EQ(frames.size(), segments[s].positions.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i].position, segments[s].positions[i]) << i;
+            EXPECT_EQ(SerialOf(ReadAviSample(file.string(), frames[i]), kSmallWidth, kSmallHeight),
+                      firstSerial[s] + segments[s].pictures[i])
+                << i;
+        }
+    }
+    EXPECT_EQ(m_recorder.GetLostFrames(), 0);
+}
+
 TEST_F(AviRecorderTest, SameNameFilesAreNumberedAndAnEmptySegmentLeavesNoFile) {
     m_recorder.StartCapture(m_dir.string());
     for (int segment = 0; segment < 3; ++segment) {
-        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(segment)));
+        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(segment), AtMs(segment)));
         m_recorder.StartSave("2005-03-07 14-05-09.avi");
     }
     m_recorder.StopCapture();
@@ -290,7 +342,8 @@ TEST_F(AviRecorderTest, FramesGoToDiskAndTheQueueBoundRefusesPicturesBeyondIt) {
     m_recorder.StartCapture(m_dir.string());
     for (int serial = 0; serial < 6; ++serial) {
         ASSERT_TRUE(m_recorder.QueueFrame(
-            NumberedPicture(serial, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight)));
+            NumberedPicture(serial, CAviRecorder::kFrameWidth, CAviRecorder::kFrameHeight),
+            AtMs(serial)));
         m_recorder.WaitIdle();
     }
     // Handed over faster than they are stored, the pictures beyond the bound are refused.
@@ -299,7 +352,8 @@ TEST_F(AviRecorderTest, FramesGoToDiskAndTheQueueBoundRefusesPicturesBeyondIt) {
     int refused = 0;
     for (int serial = 6; serial < 9; ++serial) {
         refused += m_recorder.QueueFrame(NumberedPicture(serial, CAviRecorder::kFrameWidth,
-                                                         CAviRecorder::kFrameHeight))
+                                                         CAviRecorder::kFrameHeight),
+                                         AtMs(serial))
                        ? 0
                        : 1;
     }
@@ -317,7 +371,7 @@ TEST_F(AviRecorderTest, FramesGoToDiskAndTheQueueBoundRefusesPicturesBeyondIt) {
 TEST_F(AviRecorderTest, AFolderThatTakesNoFileLosesTheSegmentAndSaysSo) {
     m_recorder.StartCapture((m_dir / "gone").string());
     for (int serial = 0; serial < 4; ++serial) {
-        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial)));
+        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial), AtMs(serial)));
     }
     m_recorder.StopCapture();
     m_recorder.StartSave("a.avi");
@@ -365,8 +419,9 @@ TEST_F(AviRecorderTest, PicturesCarryingOnlyTheirDrawnAreasMakeWholeFrames) {
         std::vector<BYTE> rows(DibRowBytes(kWidth) * kHeight);
         GetDIBits(shown, 0, kHeight, rows.data(), bih);
         expected.push_back(std::move(rows));
-        return drawn != nullptr ? m_recorder.QueueDrawn(std::move(picture), *drawn)
-                                : m_recorder.QueueFrame(std::move(picture));
+        const std::int64_t at = AtMs(static_cast<int>(expected.size()));
+        return drawn != nullptr ? m_recorder.QueueDrawn(std::move(picture), *drawn, at)
+                                : m_recorder.QueueFrame(std::move(picture), at);
     };
     m_recorder.StartCapture(m_dir.string());
     EXPECT_TRUE(m_recorder.WantsWholePicture());
@@ -400,6 +455,6 @@ TEST_F(AviRecorderTest, PicturesCarryingOnlyTheirDrawnAreasMakeWholeFrames) {
 
     m_recorder.SetMemoryLimit(0);
     m_recorder.StartCapture(m_dir.string());
-    EXPECT_FALSE(m_recorder.QueueDrawn(NumberedPicture(0), {CRect(0, 0, 1, 1)}));
+    EXPECT_FALSE(m_recorder.QueueDrawn(NumberedPicture(0), {CRect(0, 0, 1, 1)}, AtMs(0)));
     EXPECT_TRUE(m_recorder.WantsWholePicture());
 }
