@@ -200,10 +200,10 @@ void CArchiveDlg::OnRecorderNote(UINT note, WPARAM wParam) {
         EndRecordingOnFailure();
         break;
     case CAviRecorder::kNoteFrameRefused:
-        // One box at a time; the frames dropped meanwhile are counted.
-        if (m_session.OpenRefusalBox()) {
+        // Once per recording: a box per dropped picture would keep the keys from the operator.
+        // The frames dropped are counted.
+        if (m_session.TakeRefusalToTell()) {
             MessageBox(this, kTextListFull, kMessageCaption, MB_OK);
-            m_session.CloseRefusalBox();
         }
         break;
     default:

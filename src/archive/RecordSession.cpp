@@ -45,6 +45,7 @@ void CRecordSession::Start(const std::string& strRecordPath) {
     m_strFolder = EnterRecordFolder(strRecordPath);
     m_bSaveFailed = FALSE;
     m_bSaveFailureShown = FALSE;
+    m_bRefusalTold = FALSE;
     m_bCaptureOn = TRUE;
 }
 
@@ -84,10 +85,10 @@ BOOL CRecordSession::TakeFailureToTell() {
     return TRUE;
 }
 
-BOOL CRecordSession::OpenRefusalBox() {
-    if (m_bRefusalShown) {
+BOOL CRecordSession::TakeRefusalToTell() {
+    if (m_bRefusalTold) {
         return FALSE;
     }
-    m_bRefusalShown = TRUE;
+    m_bRefusalTold = TRUE;
     return TRUE;
 }

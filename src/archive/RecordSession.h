@@ -48,9 +48,8 @@ public:
     // TRUE once, when a save failed and the last save is over: the operator is told then.
     BOOL TakeFailureToTell();
 
-    // One refusal box at a time: TRUE when none is open, which this one then is.
-    BOOL OpenRefusalBox();
-    void CloseRefusalBox() { m_bRefusalShown = FALSE; }
+    // A refused capture is told once per recording: TRUE the first time.
+    BOOL TakeRefusalToTell();
 
 private:
     BOOL m_bRecording = FALSE;
@@ -61,5 +60,5 @@ private:
     int m_nSavesRunning = 0;
     BOOL m_bSaveFailed = FALSE;
     BOOL m_bSaveFailureShown = FALSE;
-    BOOL m_bRefusalShown = FALSE;
+    BOOL m_bRefusalTold = FALSE;
 };

@@ -495,21 +495,28 @@ TEST_F(ArchiveRecordTest, TheRecordFolderIsResolvedOnceAndTheWorkingFolderNeverC
     EXPECT_TRUE(fs::is_empty("elsewhere"));
 }
 
-TEST_F(ArchiveRecordTest, FramesBeyondTheMemoryBoundAreRefusedWithTheMessage) {
+// Pictures coming faster than the recorder takes them are refused: the operator is told once
+// per recording, and the keys act at once.
+TEST_F(ArchiveRecordTest, FramesBeyondTheMemoryBoundAreToldOncePerRecording) {
     // Room for the first picture only: the frame it makes is held to build the next ones on.
     const std::uint64_t limit = std::uint64_t{745} * 550 * 4;
     ArchiveProbe(*archive).Recorder().SetMemoryLimit(limit);
-    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
-    Play(2500);
-    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
-    FinishSaves();
-    const std::vector<std::size_t> counts = FrameCounts(recordDir);
-    EXPECT_EQ(counts, std::vector<std::size_t>{1});
+    const std::string refusal = "Can Not Record Images Any More!";
+    for (std::size_t recording = 1; recording <= 2; ++recording) {
+        SCOPED_TRACE(recording);
+        Click(Item(*archive, CArchiveDlg::IDC_RECORD));
+        ASSERT_TRUE(archive->Session().IsRecording());
+        Play(4000); // past a segment's end, a refusal for nearly every picture
+        EXPECT_GT(ArchiveProbe(*archive).Recorder().GetLostFrames(), 4);
+        Click(Item(*archive, CArchiveDlg::IDC_STOP));
+        EXPECT_FALSE(archive->Session().IsRecording());
+        EXPECT_FALSE(Item(*archive, CArchiveDlg::IDC_RECORD).GetCheck());
+        FinishSaves();
+        EXPECT_EQ(boxes, std::vector<std::string>(recording, refusal));
+    }
+    // Each recording kept its first frame; the segments after it got none.
+    EXPECT_EQ(FrameCounts(recordDir), (std::vector<std::size_t>{1, 1}));
     EXPECT_LE(ArchiveProbe(*archive).Recorder().GetPeakHeldBytes(), limit);
-    EXPECT_FALSE(boxes.empty());
-    EXPECT_TRUE(std::all_of(boxes.begin(), boxes.end(), [](const std::string& text) {
-        return text == "Can Not Record Images Any More!";
-    }));
 }
 
 } // namespace
