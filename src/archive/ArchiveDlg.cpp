@@ -262,6 +262,9 @@ void CArchiveDlg::SetActive(BOOL bActive) {
     } else {
         KillTimer(kTimerStale);
     }
+    if (bActive && !m_recovered.empty()) {
+        PostMessage(kMsgTellRecovered); // once the window is up
+    }
 }
 
 void CArchiveDlg::ResetPictures() {

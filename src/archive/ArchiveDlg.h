@@ -97,7 +97,10 @@ public:
     // Creates the hidden window and ties it to its host and the link; FALSE when the window
     // cannot be created.
     BOOL Create(CArchiveHost* pHost, CRemoteControl* pLink);
-    void SetSettings(const ArchiveSettings& settings) { m_settings = settings; }
+    // The settings of the view; unfinished AVI files that a crash left in the record folder are
+    // recovered the first time the folder is seen, and the operator is told on entering archive
+    // mode.
+    void SetSettings(const ArchiveSettings& settings);
     // Archive mode starts or ends; a recording under way is ended either way.
     void SetActive(BOOL bActive);
     const CPictureSlots& Pictures() const { return m_pictures; }
@@ -300,6 +303,7 @@ private:
     // Posted to itself: capture what was just drawn; and the recorder's notes, one message
     // number per note.
     static constexpr UINT kMsgCaptureFrame = WM_USER + 0x131;
+    static constexpr UINT kMsgTellRecovered = WM_USER + 0x132;
     static constexpr UINT kMsgRecorderNote = WM_USER + 0x140;
     void EndCapture();
     void CapturePicture(std::unique_ptr<CBitmap> bitmap);
@@ -308,6 +312,11 @@ private:
     // A file failed: the recording ends and what it captured since is saved.
     void EndRecordingOnFailure();
     void OnSaveFinished(WPARAM result);
+    void TellRecovered();
+    // The record folder last searched for unfinished files, and the files recovered there that
+    // the operator has not been told of.
+    std::string m_strRecoveryFolder;
+    std::vector<std::string> m_recovered;
     // "Recording" is on the status line: nothing has drawn over it since.
     BOOL m_bRecordingShown = FALSE;
 

@@ -5,6 +5,7 @@
 
 #include "config/CalWnd.h"
 
+#include "platform/AviWriter.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/TraceConsole.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -24,8 +26,40 @@ constexpr const char* kTextListFull = "Can Not Record Images Any More!";
 constexpr const char* kTextSaveFailedFormat = "Can Not Save AVI File! %ld Frames Lost.";
 constexpr const char* kMessageCaption = "Tavorin";
 constexpr const char* kAviExtension = ".avi";
+constexpr const char* kRecoveredSuffix = " (recovered)";
+constexpr const char* kTextRecoveredFormat =
+    "Recordings cut short by a crash were completed in %s:\n%s";
 
 } // namespace
+
+void CArchiveDlg::SetSettings(const ArchiveSettings& settings) {
+    m_settings = settings;
+    const std::string folder = CRecordSession::EnterRecordFolder(settings.strRecordPath);
+    if (folder == m_strRecoveryFolder) {
+        return;
+    }
+    m_strRecoveryFolder = folder;
+    for (const std::string& name :
+         platform::AviWriter::RecoverUnfinished(folder, kRecoveredSuffix)) {
+        m_recovered.push_back(name);
+    }
+}
+
+void CArchiveDlg::TellRecovered() {
+    if (m_recovered.empty()) {
+        return;
+    }
+    std::string names;
+    for (const std::string& name : m_recovered) {
+        names += name + "\n";
+    }
+    m_recovered.clear();
+    std::vector<char> text(std::strlen(kTextRecoveredFormat) + m_strRecoveryFolder.size() +
+                           names.size() + 1);
+    std::snprintf(text.data(), text.size(), kTextRecoveredFormat, m_strRecoveryFolder.c_str(),
+                  names.c_str());
+    MessageBox(this, text.data(), kMessageCaption, MB_OK | MB_ICONINFORMATION);
+}
 
 int CArchiveDlg::GetSegmentLength() const {
     return CRecordSession::SegmentLength(m_settings.byRecordDuration);
@@ -121,6 +155,7 @@ void CArchiveDlg::CapturePicture(std::unique_ptr<CBitmap> bitmap) {
     }
     memDC.SelectObject(old);
     const std::int64_t now = platform::MessageLoop::Instance().Now();
+    m_recorder.NameFiles(MakeAviFileName());
     if (whole) {
         m_recorder.QueueFrame(std::move(bitmap), now);
     } else {
@@ -172,6 +207,10 @@ void CArchiveDlg::OnTimer(UINT nIDEvent) {
 LRESULT CArchiveDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kMsgCaptureFrame) {
         CaptureDrawn();
+        return 0;
+    }
+    if (message == kMsgTellRecovered) {
+        TellRecovered();
         return 0;
     }
     if (message > kMsgRecorderNote && message <= kMsgRecorderNote + CAviRecorder::kNoteLast) {

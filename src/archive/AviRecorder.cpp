@@ -125,12 +125,13 @@ BOOL CAviRecorder::WantsWholePicture() const {
 }
 
 BOOL CAviRecorder::QueueFrame(std::unique_ptr<CBitmap> bitmap, std::int64_t msCaptured) {
-    return QueuePicture(Picture{0, 0, std::move(bitmap), true, {}, {}, msCaptured});
+    return QueuePicture(Picture{0, 0, std::move(bitmap), true, {}, {}, msCaptured, {}});
 }
 
 BOOL CAviRecorder::QueueDrawn(std::unique_ptr<CBitmap> bitmap, std::vector<CRect> drawn,
                               std::int64_t msCaptured) {
-    return QueuePicture(Picture{0, 0, std::move(bitmap), false, std::move(drawn), {}, msCaptured});
+    return QueuePicture(
+        Picture{0, 0, std::move(bitmap), false, std::move(drawn), {}, msCaptured, {}});
 }
 
 BOOL CAviRecorder::QueuePicture(Picture picture) {
@@ -147,6 +148,7 @@ BOOL CAviRecorder::QueuePicture(Picture picture) {
             picture.serial = ++m_nQueued;
             picture.bytes = bytes;
             picture.folder = m_strFolder;
+            picture.fileName = m_strFileName;
             m_queue.push_back(std::move(picture));
             m_queuedBytes += bytes;
             NotePeak();
@@ -159,6 +161,11 @@ BOOL CAviRecorder::QueuePicture(Picture picture) {
     }
     Note(kNoteFrameRefused);
     return FALSE;
+}
+
+void CAviRecorder::NameFiles(const std::string& fileName) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_strFileName = fileName;
 }
 
 void CAviRecorder::StopCapture() {
@@ -316,6 +323,8 @@ void CAviRecorder::StoreFrame(const Picture& picture) {
         WriteFrame();
     }
     if (BuildFrame(picture)) {
+        m_segment.msLast = picture.ms;
+        m_segment.fileName = picture.fileName;
         if (!m_segment.pending) {
             m_segment.pending = true;
             m_segment.pendingPosition = position;

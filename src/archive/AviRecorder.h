@@ -33,6 +33,8 @@ public:
     static constexpr DWORD kStreamRate = 30;
     static constexpr DWORD kStreamScale = 1;
     static constexpr std::int64_t kMsPerSecond = 1000;
+    // The headers of a file being written are brought up to date this often.
+    static constexpr std::int64_t kFlushMs = 1000;
     // Pictures on their way to the capture worker may hold this much memory.
     static constexpr std::uint64_t kDefaultMemoryLimit = std::uint64_t{48} << 20;
 
@@ -81,6 +83,9 @@ public:
     // before with those rectangles taken from this picture.
     BOOL QueueDrawn(std::unique_ptr<CBitmap> bitmap, std::vector<CRect> drawn,
                     std::int64_t msCaptured);
+    // The name the file of the segment under way would get now; it goes with the pictures
+    // handed over from here on, so that an unfinished file is recovered under it.
+    void NameFiles(const std::string& fileName);
     // The capture worker stores what it was handed, then ends.
     void StopCapture();
     // Ends the segment: the pictures handed over so far make a file named fileName in the
@@ -119,6 +124,7 @@ private:
         std::vector<CRect> drawn; // when not whole: the rectangles that are new
         std::string folder;       // of the recording it belongs to
         std::int64_t ms = 0;      // captured at
+        std::string fileName;     // the segment's file would get, as it was captured
     };
     // A segment ended by the window: the last picture of its file and the file's name.
     struct Cut {
@@ -134,9 +140,12 @@ private:
         std::int64_t msBegun = 0; // capture time of its first picture
         bool pending = false;     // the frame built last is not written yet
         DWORD pendingPosition = 0;
-        bool failed = false; // the file takes no more frames
-        int frames = 0;      // written
-        long lost = 0;       // not written
+        std::int64_t msLast = 0;    // capture time of the last picture stored
+        std::int64_t msFlushed = 0; // of the last frame the headers describe
+        std::string fileName;       // of the last picture stored
+        bool failed = false;        // the file takes no more frames
+        int frames = 0;             // written
+        long lost = 0;              // not written
     };
 
     BOOL QueuePicture(Picture picture);
@@ -168,6 +177,7 @@ private:
     mutable std::mutex m_lock; // everything below but the capture worker's own
     std::condition_variable m_signal;
     std::string m_strFolder;                       // of the recording under way
+    std::string m_strFileName;                     // for the pictures handed over next
     std::deque<Picture> m_queue;                   // pictures handed over, not yet stored
     std::vector<std::unique_ptr<CBitmap>> m_spare; // pictures stored, for the next captures
     std::uint64_t m_nQueued = 0;                   // serial of the last picture handed over

@@ -7,23 +7,6 @@
 
 #include <string>
 
-namespace {
-
-// Names tried when the picture time names a file that exists: "name (2).avi" and on.
-constexpr int kMaxNameVariants = 99;
-
-std::string NameVariant(const std::string& fileName, int n) {
-    if (n == 1) {
-        return fileName;
-    }
-    const auto dot = fileName.rfind('.');
-    const std::string stem = dot == std::string::npos ? fileName : fileName.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot);
-    return stem + " (" + std::to_string(n) + ")" + ext;
-}
-
-} // namespace
-
 void CAviRecorder::StartSave(const std::string& fileName) {
     const std::lock_guard<std::mutex> hold(m_lock);
     m_cuts.push_back(Cut{m_nQueued, fileName});
@@ -80,6 +63,14 @@ void CAviRecorder::WriteFrame() {
     }
     ++m_segment.frames;
     WriteTrace("m_nlFrameCnt %d\n", m_segment.frames);
+    // A crash loses at most the last second: the headers then describe what is on disk, under
+    // the name the file would get now.
+    if (m_segment.frames == 1 || m_segment.msLast - m_segment.msFlushed >= kFlushMs) {
+        m_segment.writer->SetIntendedName(m_segment.fileName);
+        if (m_segment.writer->Flush()) {
+            m_segment.msFlushed = m_segment.msLast;
+        }
+    }
 }
 
 void CAviRecorder::SaveSegment(const Cut& cut) {
@@ -115,17 +106,9 @@ void CAviRecorder::SaveSegment(const Cut& cut) {
 }
 
 bool CAviRecorder::CommitSegment(const std::string& fileName) {
-    for (int n = 1; n <= kMaxNameVariants; ++n) {
-        switch (m_segment.writer->Commit(NameVariant(fileName, n))) {
-        case platform::AviWriter::CommitResult::kDone:
-            return true;
-        case platform::AviWriter::CommitResult::kNameTaken:
-            continue;
-        case platform::AviWriter::CommitResult::kFailed:
-            WriteTrace("write  failed\n");
-            return false;
-        }
+    if (m_segment.writer->CommitNumbered(fileName).empty()) {
+        WriteTrace("write  failed\n");
+        return false;
     }
-    WriteTrace("write  failed\n");
-    return false;
+    return true;
 }

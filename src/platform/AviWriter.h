@@ -63,6 +63,21 @@ public:
     // folder has moved since; kNameTaken, with the file kept under its temporary name, when
     // something already has that name.
     CommitResult Commit(const std::string& name);
+    // The same under the name or, when that is taken, "name (2).ext" and on; returns the name
+    // given, empty when the file cannot be finished or no name is free.
+    std::string CommitNumbered(const std::string& fileName);
+
+    // The name the file is meant to get, kept in the file until then, so that an unfinished
+    // file can be recovered under it.
+    void SetIntendedName(const std::string& fileName);
+    // Brings the headers up to date with the samples written: a reader, and a recovery after a
+    // crash, find every sample written so far.
+    bool Flush();
+    // Finishes the unfinished files that processes no longer running left in the folder and
+    // names them after their intended names with `suffix` added before the extension; returns
+    // those names. A file without a whole picture is removed.
+    static std::vector<std::string> RecoverUnfinished(const std::string& folder,
+                                                      const std::string& suffix);
     // Removes the unfinished file.
     void Discard();
     // Tests lower the most bytes a RIFF holds, to cross the boundary with small files.
@@ -99,6 +114,14 @@ private:
     bool OpenRiff();
     bool Finish();
     bool Fail(int error);
+    std::vector<BYTE> NameChunk() const;
+    // The lengths, the super index and the intended name in the headers.
+    bool PatchLengths();
+    // Takes over an unfinished file of the folder held open: its samples up to the first one
+    // cut short, and its closed RIFFs. False when it is not a file of ours.
+    bool Adopt(const std::string& tempName);
+    // A sample with data is written.
+    bool HasPicture() const;
 
     int m_fd = -1;
     int m_dirFd = -1;
@@ -116,6 +139,8 @@ private:
     std::uint64_t m_moviPos = 0; // file position of the "movi" type of its sample list
     std::uint64_t m_indxPos = 0; // of the super index chunk
     std::uint64_t m_dmlhPos = 0; // of the total frames in the extended header
+    std::uint64_t m_namePos = 0; // of the intended name
+    std::string m_strIntendedName;
     DWORD m_length = 0;          // stream positions written
     DWORD m_firstRiffLength = 0; // of them in the first RIFF
     std::vector<Chunk> m_chunks; // samples of the RIFF under way

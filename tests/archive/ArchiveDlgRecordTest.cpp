@@ -6,6 +6,7 @@
 #include "support/DibPicture.h"
 #include "support/FfmpegProbe.h"
 
+#include "platform/AviWriter.h"
 #include "platform/MessageBox.h"
 
 #include <sys/resource.h>
@@ -493,6 +494,46 @@ TEST_F(ArchiveRecordTest, TheRecordFolderIsResolvedOnceAndTheWorkingFolderNeverC
     fs::current_path(here);
     EXPECT_EQ(FrameCounts(here / "named").size(), 2u);
     EXPECT_TRUE(fs::is_empty("elsewhere"));
+}
+
+// A file a crash left unfinished in the record folder is completed when the folder is first
+// seen, under its intended name with " (recovered)", and the operator is told once.
+TEST_F(ArchiveRecordTest, AFileACrashCutShortIsRecoveredAndTheOperatorToldOnce) {
+    const fs::path dir = recordDir / "crashed";
+    fs::create_directories(dir);
+    {
+        const FlatPicture picture(90);
+        platform::AviWriter writer;
+        platform::AviStreamInfo info;
+        info.fccType = platform::streamtypeVIDEO;
+        info.dwScale = 1;
+        info.dwRate = 30;
+        info.rcFrame = CRect(0, 0, picture.bih.biWidth, picture.bih.biHeight);
+        ASSERT_TRUE(writer.Open(dir.string()) && writer.CreateStream(info) &&
+                    writer.SetFormat(&picture.bih, sizeof(picture.bih)));
+        writer.SetIntendedName("2026-12-10 09-00-29.avi");
+        for (DWORD position : {0u, 15u}) {
+            ASSERT_TRUE(writer.Write(position, picture.bits.data(), picture.bits.size(),
+                                     platform::AVIIF_KEYFRAME));
+        }
+        ASSERT_TRUE(writer.Flush());
+        // As a process that has ended left it.
+        fs::copy_file(writer.TemporaryPath(), dir / ".avi-2147483646-0-0");
+    }
+    SetRecordPath(dir.string());
+    const fs::path recovered = dir / "2026-12-10 09-00-29 (recovered).avi";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(FrameCounts(dir), std::vector<std::size_t>{2});
+    EXPECT_TRUE(ProbeVideo(recovered.string()).decodesClean);
+    EXPECT_TRUE(boxes.empty()) << "told on entering archive mode";
+    for (int entered = 0; entered < 2; ++entered) {
+        archive->SetActive(TRUE);
+        loop.ProcessPending();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(recovered.filename().string()), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(fs::absolute(dir).lexically_normal().string()), std::string::npos)
+        << boxes[0];
 }
 
 // Pictures coming faster than the recorder takes them are refused: the operator is told once

@@ -158,6 +158,47 @@ class RecordTest(unittest.TestCase):
         self.assertGreater(red_pixels(frame, frame_rect(PICTURE_TIME)), 50,
                            "the picture time is recorded too")
 
+    def test_a_crash_mid_segment_is_recovered_at_the_next_start(self):
+        connect_to_first_site(self.session, self.main)
+        self.assertTrue(wait_until(lambda: shows_pictures(self.shot(), QUAD_PANES), timeout=15))
+        self.session.click_view(ARCHIVE)
+        self.assertTrue(self.session.wait_window_gone(self.main, "Tavorin"))
+        window = ArchiveWindow(self.session, self.session.wait_window("Tavorin"))
+        window.click_day(RECORDED_DAY)
+        window.click_time(0.5)
+        window.click(PLAY_KEYS["forward"])
+        self.assertTrue(wait_until(lambda: all(
+            colour_distance(self.shot().mean(window.rect(cell)), BLACK) > 40
+            for cell in ARCHIVE_QUAD_CELLS), timeout=15), "four playback pictures show")
+
+        # Past the first segment, and more than a second into the one under way.
+        window.click(RECORD)
+        self.assertTrue(wait_until(lambda: len(self.files()) >= 1, timeout=60))
+        hidden = lambda: glob.glob(os.path.join(self.folder, ".avi-*"))
+        self.assertTrue(wait_until(lambda: hidden() and os.path.getsize(hidden()[0]) > 4 << 20,
+                                   timeout=30), "the next segment grows on disk")
+        time.sleep(1.2)
+        client = [p for p in self.session.procs if p.args[0].endswith("tavorin")][0]
+        client.kill()
+        client.wait()
+        finished = self.files()
+        self.assertEqual(len(hidden()), 1, "the crash leaves the segment under way unfinished")
+
+        self.session.start_client()
+        self.session.wait_window("Tavorin")
+        self.assertTrue(wait_until(lambda: glob.glob(os.path.join(self.folder,
+                                                                  "* (recovered).avi")),
+                                   timeout=30), "the unfinished file is recovered at start")
+        recovered = glob.glob(os.path.join(self.folder, "* (recovered).avi"))
+        self.assertEqual(len(recovered), 1)
+        self.assertRegex(os.path.basename(recovered[0]),
+                         r"^2026-12-\d\d \d\d-\d\d-\d\d \(recovered\)\.avi$")
+        self.assertEqual(hidden(), [], "no unfinished file is left")
+        self.assertTrue(decodes(recovered[0]), "ffmpeg -xerror decodes the recovered file")
+        self.assertGreater(int(probe(recovered[0]).get("nb_read_frames", "0")), 1)
+        for path in finished:
+            self.assertTrue(decodes(path), "files finished before the crash are whole")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -222,6 +223,91 @@ TEST_F(AviWriterTest, FilesPastTheRiffLimitGoOnInFurtherRiffsThatEveryReaderFoll
     }
     EXPECT_TRUE(gst.clean);
     EXPECT_EQ(gst.buffers, kFrames);
+}
+
+// A crash leaves the unfinished file under its hidden name, its headers as last brought up to
+// date. Recovery finishes it with every whole sample and names it after its intended name;
+// files of processes still running are left alone.
+TEST_F(AviWriterTest, UnfinishedFilesOfEndedProcessesAreRecoveredWithEveryWholeSample) {
+    // A process id no system hands out: the file's maker has ended.
+    const std::string ended = ".avi-2147483646-0-0";
+    struct Crash {
+        const char* what;
+        std::uint64_t riffLimit;
+        int frames;
+        std::size_t flushedAfter; // frames written when the headers were last brought up to date
+        std::vector<BYTE> tail;   // bytes of a sample cut short
+        int recovered;            // frames in the recovered file; -1: no file
+    };
+    const std::vector<Crash> crashes = {
+        {"first RIFF, a sample cut short",
+         AviWriter::kRiffLimit,
+         3,
+         2,
+         {'0', '0', 'd', 'b', 9, 9},
+         3},
+        {"past two RIFF boundaries", 4 * 1024 * 1024, 8, 8, {}, 8},
+        {"headers never brought up to date", AviWriter::kRiffLimit, 2, 0, {}, 2},
+        {"no picture", AviWriter::kRiffLimit, 0, 0, {}, -1},
+    };
+    for (const Crash& crash : crashes) {
+        SCOPED_TRACE(crash.what);
+        const fs::path dir = m_dir / crash.what;
+        fs::create_directories(dir);
+        {
+            AviWriter writer;
+            writer.SetRiffLimit(crash.riffLimit);
+            ASSERT_TRUE(Begin(writer, dir));
+            writer.SetIntendedName("2026-12-10 09-00-29.avi");
+            for (int i = 0; i < crash.frames; ++i) {
+                const std::vector<BYTE> pixels = FramePixels(i);
+                ASSERT_TRUE(writer.Write(kStep * static_cast<DWORD>(i), pixels.data(),
+                                         pixels.size(), platform::AVIIF_KEYFRAME));
+                if (static_cast<std::size_t>(i + 1) == crash.flushedAfter) {
+                    ASSERT_TRUE(writer.Flush());
+                }
+            }
+            if (crash.frames == 0) {
+                ASSERT_TRUE(writer.Write(0, nullptr, 0, 0));
+            }
+            // What the crashed process left: this file as it is now, under that process's name.
+            fs::copy_file(writer.TemporaryPath(), dir / ended);
+            std::ofstream(dir / ended, std::ios::binary | std::ios::app)
+                .write(reinterpret_cast<const char*>(crash.tail.data()),
+                       static_cast<std::streamsize>(crash.tail.size()));
+            // A file of this process, still being written, is left alone.
+            const std::vector<std::string> names =
+                AviWriter::RecoverUnfinished(dir.string(), " (recovered)");
+            ASSERT_TRUE(fs::exists(writer.TemporaryPath()));
+            if (crash.recovered < 0) {
+                EXPECT_TRUE(names.empty());
+            } else {
+                EXPECT_EQ(names, std::vector<std::string>{"2026-12-10 09-00-29 (recovered).avi"});
+            }
+        }
+        EXPECT_FALSE(fs::exists(dir / ended));
+        const fs::path path = dir / "2026-12-10 09-00-29 (recovered).avi";
+        if (crash.recovered < 0) {
+            EXPECT_TRUE(fs::is_empty(dir));
+            continue;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        const AviInfo avi = ReadAvi(path.string());
+        ASSERT_TRUE(avi.ok) << avi.error;
+        const std::vector<AviSample> frames = avi.Frames();
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(crash.recovered));
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i].position, kStep * i);
+            EXPECT_EQ(ReadAviSample(path.string(), frames[i]), FramePixels(static_cast<int>(i)));
+        }
+        EXPECT_EQ(avi.length, avi.samples.size());
+        EXPECT_EQ(avi.dmlhTotalFrames, avi.samples.size());
+        EXPECT_EQ(avi.standardIndex.size(), avi.samples.size());
+        EXPECT_EQ(avi.superIndex.size(), avi.riffs.size());
+        const FfmpegProbe probe = ProbeVideo(path.string());
+        EXPECT_TRUE(probe.decodesClean);
+        EXPECT_EQ(probe.framesDecoded, crash.recovered);
+    }
 }
 
 TEST_F(AviWriterTest, GapsOfAnyLengthBecomeEmptySamplesAndOddSamplesArePadded) {
