@@ -64,6 +64,10 @@ void CBitmapButton::OnLButtonDown(UINT, CPoint) {
     SetPressed(true);
 }
 
+void CBitmapButton::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    OnLButtonDown(nFlags, point);
+}
+
 void CBitmapButton::OnMouseMove(UINT, CPoint point) {
     if (m_bTracking) {
         CRect rect;

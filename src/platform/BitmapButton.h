@@ -18,6 +18,8 @@ protected:
     void OnPaint() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // The second press of a double click is a press like the first.
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnEnable(BOOL bEnable) override;
 

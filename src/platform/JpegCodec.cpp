@@ -2,7 +2,11 @@
 
 #include <turbojpeg.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <random>
 #include <string>
 
 #include <unistd.h>
@@ -144,6 +148,87 @@ bool JpegCodec::DecodePlanes(const BYTE* jpeg, std::size_t size, YuvPlanes& plan
                                    TJFLAG_STOPONWARNING) == 0;
 }
 
+namespace {
+
+constexpr int kTempAttempts = 100;
+constexpr int kMaxNameVariants = 99;
+constexpr mode_t kFileMode = 0666; // less the process's mask
+
+std::string NameVariant(const std::string& path, int n) {
+    if (n == 1) {
+        return path;
+    }
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasExt ? path.substr(0, dot) : path;
+    return stem + " (" + std::to_string(n) + ")" + (hasExt ? path.substr(dot) : std::string());
+}
+
+bool WriteWhole(int fd, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t done = write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Writes a file that appears whole or not at all, and never in place of another: a hidden file
+// of its own beside it (created exclusively, never through a link someone placed there) takes
+// the data, then the first free of the name, "name (2).ext" and on.
+bool WriteNewFile(const std::string& path, const unsigned char* data, std::size_t size) {
+    const auto slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
+        temp = folder + ".jpg-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+               std::to_string(random()) + ".part";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = WriteWhole(fd, data, size) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    bool named = false;
+    for (int n = 1; ok && !named && n <= kMaxNameVariants; ++n) {
+        const std::string name = NameVariant(path, n);
+        if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            named = true;
+        } else if (errno == EINVAL || errno == ENOSYS) {
+            // Folders that cannot refuse a replacement: a hard link takes only a free name.
+            if (link(temp.c_str(), name.c_str()) == 0) {
+                unlink(temp.c_str());
+                named = true;
+            } else {
+                ok = errno == EEXIST;
+            }
+        } else {
+            ok = errno == EEXIST;
+        }
+    }
+    if (!named) {
+        unlink(temp.c_str());
+    }
+    return named;
+}
+
+} // namespace
+
 bool JpegCodec::WriteFile(const char* fileName, const BYTE* pixels, int width, int height,
                           int quality) {
     if (fileName == nullptr || pixels == nullptr || width <= 0 || height <= 0) {
@@ -156,22 +241,7 @@ bool JpegCodec::WriteFile(const char* fileName, const BYTE* pixels, int width, i
     unsigned long size = 0;
     bool ok = tjCompress2(m_hCompress, pixels, width, width * 3, height, TJPF_BGR, &jpeg, &size,
                           TJSAMP_420, quality, 0) == 0;
-    if (ok) {
-        // Written beside the final name and renamed over it, so that a full disk or a cut-off
-        // write never leaves half a picture under that name.
-        const std::string tempName = std::string(fileName) + ".part";
-        std::FILE* file = std::fopen(tempName.c_str(), "wb");
-        ok = file != nullptr;
-        if (ok) {
-            ok = std::fwrite(jpeg, 1, size, file) == size;
-            ok = std::fflush(file) == 0 && fsync(fileno(file)) == 0 && ok;
-            ok = std::fclose(file) == 0 && ok;
-            ok = ok && std::rename(tempName.c_str(), fileName) == 0;
-            if (!ok) {
-                std::remove(tempName.c_str());
-            }
-        }
-    }
+    ok = ok && WriteNewFile(fileName, jpeg, size);
     tjFree(jpeg);
     return ok;
 }

@@ -49,7 +49,8 @@ public:
 
     // Encodes top-down blue-green-red rows of width x 3 bytes without gaps into a JFIF file:
     // YCbCr, one chroma sample per 2 x 2 luminance samples, the given quality (1 to 100). The
-    // file appears under its name only once it is whole.
+    // file appears under its name only once it is whole, and never replaces a file: when the
+    // name is taken it is "name (2).jpg" and on.
     bool WriteFile(const char* fileName, const BYTE* pixels, int width, int height, int quality);
 
 private:

@@ -4,6 +4,7 @@
 #include "support/ArchiveFixture.h"
 #include "support/DibPicture.h"
 #include "support/PrivatePrintService.h"
+#include "support/RealInput.h"
 
 #include "platform/MessageBox.h"
 #include "platform/PrinterDC.h"
@@ -192,6 +193,29 @@ TEST_F(ArchiveSnapshotTest, FileNamesJoinTheFolderWithOneSeparator) {
         EXPECT_EQ(FilesIn(tempDir + "/" + c.where), std::vector<std::string>{c.name});
         EXPECT_TRUE(messages.empty());
     }
+}
+
+// Two presses in one moment, a double click among them, make two files: the second name never
+// replaces the first.
+TEST_F(ArchiveSnapshotTest, ADoublePressMakesTwoSnapshotsAndNoneReplacesAnother) {
+    const std::string folder = tempDir + "/double";
+    fs::create_directories(folder);
+    EditSettings(view, [&](MonitorSettings& s) { std::strcpy(s.szRecordPath, folder.c_str()); });
+    archive->ShowWindow(SW_SHOW);
+    CBitmapButton& save = Item<CBitmapButton>(*archive, CArchiveDlg::IDC_SAVE);
+    ASSERT_TRUE(save.IsWindowEnabled());
+    testinput::DoubleClick(save, CPoint(4, 4));
+    loop.ProcessPending();
+    std::vector<std::string> names = FilesIn(folder);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CAM0_2005-03-07 14-05-09_34567 (2).jpg",
+                                               "CAM0_2005-03-07 14-05-09_34567.jpg"}));
+    const auto firstSize = fs::file_size(folder + "/" + kQuadName);
+    std::ofstream(folder + "/" + kQuadName, std::ios::app) << "kept";
+    archive->OnSave();
+    EXPECT_EQ(FilesIn(folder).size(), 3u);
+    EXPECT_EQ(fs::file_size(folder + "/" + kQuadName), firstSize + 4) << "never replaced";
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ArchiveSnapshotTest, WrittenFileIsTheWindowWithCaptionsAndLeavesTheWindowAlone) {
