@@ -313,6 +313,10 @@ private:
     void EndRecordingOnFailure();
     void OnSaveFinished(WPARAM result);
     void TellRecovered();
+    // The folder snapshots and recordings go to now; when the record folder is not one, the
+    // operator is told where they go instead, once for each place.
+    std::string RecordFolder();
+    std::string m_strFallbackTold;
     // The record folder last searched for unfinished files, and the files recovered there that
     // the operator has not been told of.
     std::string m_strRecoveryFolder;

@@ -27,6 +27,8 @@ constexpr const char* kTextSaveFailedFormat = "Can Not Save AVI File! %ld Frames
 constexpr const char* kMessageCaption = "Tavorin";
 constexpr const char* kAviExtension = ".avi";
 constexpr const char* kRecoveredSuffix = " (recovered)";
+constexpr const char* kTextFallbackFormat =
+    "The record folder \"%s\" is not there. Pictures and recordings are saved in %s";
 constexpr const char* kTextRecoveredFormat =
     "Recordings cut short by a crash were completed in %s:\n%s";
 
@@ -61,6 +63,21 @@ void CArchiveDlg::TellRecovered() {
     MessageBox(this, text.data(), kMessageCaption, MB_OK | MB_ICONINFORMATION);
 }
 
+std::string CArchiveDlg::RecordFolder() {
+    BOOL bFellBack = FALSE;
+    const std::string folder =
+        CRecordSession::EnterRecordFolder(m_settings.strRecordPath, &bFellBack);
+    const std::string told = m_settings.strRecordPath + '\n' + folder;
+    if (bFellBack && told != m_strFallbackTold) {
+        m_strFallbackTold = told;
+        std::vector<char> text(std::strlen(kTextFallbackFormat) + told.size() + 1);
+        std::snprintf(text.data(), text.size(), kTextFallbackFormat,
+                      m_settings.strRecordPath.c_str(), folder.c_str());
+        MessageBox(this, text.data(), kMessageCaption, MB_OK | MB_ICONWARNING);
+    }
+    return folder;
+}
+
 int CArchiveDlg::GetSegmentLength() const {
     return CRecordSession::SegmentLength(m_settings.byRecordDuration);
 }
@@ -70,7 +87,7 @@ void CArchiveDlg::StartRecord() {
     if (m_session.IsRecording()) {
         return;
     }
-    m_session.Start(m_settings.strRecordPath);
+    m_session.Start(RecordFolder());
     WriteTrace("\r\nSTART TIMER...!!timeOut:%d\n", t);
     m_recorder.ResetLostFrames();
     m_recorder.StartCapture(m_session.Folder());

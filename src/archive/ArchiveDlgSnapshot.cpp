@@ -6,7 +6,6 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/PrinterDC.h"
-#include "platform/UserPaths.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -76,12 +75,9 @@ void DrawCaptions(CDC& dc, BYTE bySelChannel, const Caption (&quad)[CArchiveDlg:
     DrawCaption(dc, text, single);
 }
 
-// One "/" between folder and file, whatever the folder ends with; no folder is the home folder.
+// One "/" between folder and file, whatever the folder ends with.
 std::string SnapshotFileName(std::string folder, BYTE bySelChannel, const std::string& timeText,
                              std::int64_t tick) {
-    if (folder.empty()) {
-        folder = platform::HomeDir();
-    }
     while (!folder.empty() && folder.back() == '/') {
         folder.pop_back();
     }
@@ -116,7 +112,7 @@ void CArchiveDlg::OnSave() {
     bitmap.GetDIBits(0, kSnapHeight, bits.data());
     dcMem.SelectObject(pOldBitmap);
 
-    const std::string folder = m_settings.strRecordPath;
+    const std::string folder = RecordFolder();
     const std::string fileName = SnapshotFileName(folder, m_bySelChannel, GetPictureTimeText(),
                                                   platform::MessageLoop::Instance().Now());
 

@@ -24,13 +24,20 @@ int CRecordSession::SegmentLength(BYTE byRecordDuration) {
     return kDefaultSegmentLength;
 }
 
-std::string CRecordSession::EnterRecordFolder(const std::string& folder) {
+std::string CRecordSession::EnterRecordFolder(const std::string& folder, BOOL* pFellBack) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path here = fs::current_path(error);
-    if (!folder.empty() && platform::IsDirectory(folder)) {
-        return fs::absolute(folder, error).lexically_normal().string();
+    const std::string wanted = folder.empty() ? platform::HomeDir() : folder;
+    if (pFellBack != nullptr) {
+        *pFellBack = FALSE;
     }
+    if (platform::IsDirectory(wanted)) {
+        return fs::absolute(wanted, error).lexically_normal().string();
+    }
+    if (pFellBack != nullptr) {
+        *pFellBack = TRUE;
+    }
+    const fs::path here = fs::current_path(error);
     const fs::path fallback = here / kDefaultRecordFolder;
     if (platform::IsDirectory(fallback.string())) {
         return fallback.string();
@@ -38,11 +45,11 @@ std::string CRecordSession::EnterRecordFolder(const std::string& folder) {
     return here.string();
 }
 
-void CRecordSession::Start(const std::string& strRecordPath) {
+void CRecordSession::Start(const std::string& strFolder) {
     m_nRemain = kRecordTotalMs;
     m_bRecording = TRUE;
     // The folder is fixed for the whole recording; the process's folder never changes.
-    m_strFolder = EnterRecordFolder(strRecordPath);
+    m_strFolder = strFolder;
     m_bSaveFailed = FALSE;
     m_bSaveFailureShown = FALSE;
     m_bRefusalTold = FALSE;

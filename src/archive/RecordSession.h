@@ -15,12 +15,13 @@ public:
 
     // Segment length in milliseconds of a "Record Duration" choice (1-based); others 15 s.
     static int SegmentLength(BYTE byRecordDuration);
-    // The absolute folder the files of a recording go to: the record folder, else "RECORD"
-    // below the working folder, else the working folder.
-    static std::string EnterRecordFolder(const std::string& folder);
+    // The absolute folder snapshots and recordings go to: the record folder (the home folder
+    // when none is set); when that is not a folder, "RECORD" below the working folder, else the
+    // working folder, and *pFellBack is set.
+    static std::string EnterRecordFolder(const std::string& folder, BOOL* pFellBack = nullptr);
 
     // A recording starts: the whole time ahead, capturing, no failure yet, its folder fixed.
-    void Start(const std::string& strRecordPath);
+    void Start(const std::string& strFolder);
     BOOL IsRecording() const { return m_bRecording; }
     // Recording stops; captures end with the save that follows.
     void StopRecording() { m_bRecording = FALSE; }

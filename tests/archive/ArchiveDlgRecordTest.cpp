@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -477,12 +478,47 @@ TEST_F(ArchiveRecordTest, ADiskThatRefusesFilesEndsTheRecordingAndKeepsEarlierFi
 
 TEST_F(ArchiveRecordTest, TheRecordFolderIsResolvedOnceAndTheWorkingFolderNeverChanges) {
     const fs::path here = fs::current_path();
+    const fs::path home = (fs::path(tempDir) / "home").lexically_normal();
     fs::create_directories("named");
-    EXPECT_EQ(CRecordSession::EnterRecordFolder("named"), (here / "named").string());
-    EXPECT_EQ(CRecordSession::EnterRecordFolder("missing"), here.string());
-    EXPECT_EQ(CRecordSession::EnterRecordFolder(""), here.string());
-    fs::create_directories("RECORD");
-    EXPECT_EQ(CRecordSession::EnterRecordFolder("missing"), (here / "RECORD").string());
+    fs::create_directories(home);
+    const char* oldHome = std::getenv("HOME");
+    const std::string keptHome = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    struct Case {
+        const char* folder;
+        bool withRecord; // a "RECORD" folder in the working folder
+        fs::path expected;
+        BOOL fellBack;
+    };
+    const Case cases[] = {
+        {"named", false, here / "named", FALSE},
+        {"", false, home, FALSE}, // none set: the home folder
+        {"missing", false, here, TRUE},
+        {"missing", true, here / "RECORD", TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.folder + "'");
+        if (c.withRecord) {
+            fs::create_directories("RECORD");
+        }
+        BOOL fellBack = !c.fellBack;
+        EXPECT_EQ(CRecordSession::EnterRecordFolder(c.folder, &fellBack), c.expected.string());
+        EXPECT_EQ(fellBack, c.fellBack);
+    }
+    setenv("HOME", keptHome.c_str(), 1);
+
+    // Recordings and snapshots fall back alike, and the operator is told where, once.
+    SetRecordPath("missing");
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
+    Play(1000);
+    archive->OnSave();
+    Click(Item(*archive, CArchiveDlg::IDC_RECORD));
+    FinishSaves();
+    EXPECT_EQ(Files(here / "RECORD").size(), 2u) << "a recording and a snapshot";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"missing\""), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find((here / "RECORD").string()), std::string::npos) << boxes[0];
+    fs::remove_all("RECORD");
 
     SetRecordPath("named");
     Click(Item(*archive, CArchiveDlg::IDC_RECORD));

@@ -276,25 +276,42 @@ TEST_F(ArchiveSnapshotTest, WrittenFileIsTheWindowWithCaptionsAndLeavesTheWindow
     }
 }
 
-TEST_F(ArchiveSnapshotTest, FolderThatCannotTakeTheFileLeavesNothingAndSaysWhere) {
+// A record folder that is not there falls back to the working folder, as recordings do, and
+// the operator is told where the pictures go, once.
+TEST_F(ArchiveSnapshotTest, ARecordFolderThatIsNotThereFallsBackAndSaysWhere) {
     std::ofstream(tempDir + "/plain") << "not a folder";
+    const fs::path here = fs::current_path();
     const std::string cases[] = {tempDir + "/missing", tempDir + "/plain", tempDir + "/plain/sub/"};
     for (const std::string& folder : cases) {
         SCOPED_TRACE(folder);
         messages.clear();
         EditSettings(view,
                      [&](MonitorSettings& s) { std::strcpy(s.szRecordPath, folder.c_str()); });
-        const std::vector<std::string> before = FilesIn(tempDir);
-        archive->OnSave();
-        EXPECT_EQ(FilesIn(tempDir), before);
+        for (int press = 0; press < 2; ++press) {
+            archive->OnSave();
+            loop.Advance(1);
+        }
+        std::vector<std::string> saved;
+        for (const std::string& name : FilesIn(here.string())) {
+            if (name.rfind("CAM0_", 0) == 0) {
+                saved.push_back(name);
+                fs::remove(here / name);
+            }
+        }
+        EXPECT_EQ(saved.size(), 2u);
         EXPECT_FALSE(fs::exists(tempDir + "/missing"));
         ASSERT_EQ(messages.size(), 1u);
-        std::string shown = folder;
-        while (shown.back() == '/') {
-            shown.pop_back();
-        }
-        EXPECT_NE(messages[0].find(shown + "/"), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find(folder), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find(here.string()), std::string::npos) << messages[0];
     }
+}
+
+TEST_F(ArchiveSnapshotTest, FolderThatTakesNoFileLeavesNothingAndSaysWhere) {
+    // A folder no one may write in, not even root.
+    EditSettings(view, [&](MonitorSettings& s) { std::strcpy(s.szRecordPath, "/proc/"); });
+    archive->OnSave();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("/proc/"), std::string::npos) << messages[0];
 }
 
 // ---- printing
