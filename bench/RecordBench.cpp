@@ -3,8 +3,10 @@
 // with recording off and on alternate (3-second segments, so a file is written in the
 // background during each recording phase) and each waits until the saves of the last one are
 // over. Prints "ratio record-vs-playback <value>", the pictures drawn per second of each kind,
-// the frames captured, and the peak memory the frames took. Then the memory of a 60-second
-// segment at 30 pictures/s: 1800 frames handed to the recorder and written as they come.
+// the frames captured, and the peak memory the frames took; then 30 s of recording with 60-second
+// segments at full playback speed and the most resident memory above the size before it. Then
+// the memory of a 60-second segment at 30 pictures/s: 1800 frames handed to the recorder and
+// written as they come.
 // TAVORIN_BENCH_SECONDS sets the length of each phase; files go to /dev/shm when it exists.
 #include "archive/ArchiveDlg.h"
 #include "archive/AviRecorder.h"
@@ -34,16 +36,21 @@ constexpr int kWarmUpMs = 1000;
 constexpr int kRounds = 2;
 constexpr int kSettleCheckMs = 100;
 constexpr BYTE kThreeSecondSegments = 1;
+constexpr BYTE kSixtySecondSegments = 13;
+// The last phase records at full playback speed this long, sampling the resident size.
+constexpr int kLongRecordMs = 30000;
+constexpr int kSampleMs = 100;
 constexpr UINT kTimerPlay = 1;
 constexpr UINT kTimerPhase = 2;
 constexpr UINT kTimerSettle = 3;
+constexpr UINT kTimerSample = 4;
+constexpr UINT kTimerLongEnd = 5;
 constexpr int kRate = 30;
 constexpr std::int64_t kMsPerSecond = 1000;
 constexpr int kSegmentFrames = 60 * kRate;
 constexpr double kMiB = 1024.0 * 1024.0;
-// A recorded frame on disk: its rows, and its chunk and index entry with those of the nine
-// empty samples after it.
-constexpr std::uintmax_t kFileBytesPerFrame = 1229800 + 10 * 24;
+// A recorded frame on disk: its rows, its chunk header and its entries in the two indexes.
+constexpr std::uintmax_t kFileBytesPerFrame = 1229800 + 8 + 8 + 16;
 
 using Clock = std::chrono::steady_clock;
 
@@ -56,6 +63,11 @@ public:
     double seconds[2] = {0, 0};
     long pictures[2] = {0, 0};
     double cpu[2] = {0, 0}; // of the user-interface thread
+    // The long recording: resident size before it and at most while it ran, pictures drawn.
+    long residentBeforeKiB = 0;
+    long residentPeakKiB = 0;
+    long longPictures = 0;
+    double longSeconds = 0;
 
 protected:
     void OnTimer(UINT id) override {
@@ -72,8 +84,12 @@ protected:
                 return;
             }
             KillTimer(id);
-            if (m_phase == 2 * kRounds) {
+            if (m_phase == 2 * kRounds + 1) {
                 platform::AppEnvironment::Quit(0);
+                return;
+            }
+            if (m_phase == 2 * kRounds) {
+                StartLongRecording();
                 return;
             }
             if (m_phase % 2 == 1) {
@@ -95,7 +111,31 @@ protected:
             }
             ++m_phase;
             SetTimer(kTimerSettle, kSettleCheckMs);
+        } else if (id == kTimerSample) {
+            residentPeakKiB = std::max(residentPeakKiB, ResidentKiB());
+        } else if (id == kTimerLongEnd) {
+            KillTimer(kTimerSample);
+            KillTimer(id);
+            residentPeakKiB = std::max(residentPeakKiB, ResidentKiB());
+            longSeconds = std::chrono::duration<double>(Clock::now() - m_startTime).count();
+            longPictures = archive.drawn - m_startCount;
+            archive.PressRecord();
+            ++m_phase;
+            SetTimer(kTimerSettle, kSettleCheckMs);
         }
+    }
+
+    // 60-second segments at full playback speed: what recording holds is the resident size
+    // above the one before it.
+    void StartLongRecording() {
+        EditSettings(m_view, [](MonitorSettings& s) { s.byRecordDuration = kSixtySecondSegments; });
+        residentBeforeKiB = ResidentKiB();
+        residentPeakKiB = residentBeforeKiB;
+        m_startCount = m_view.archive->drawn;
+        m_startTime = Clock::now();
+        m_view.archive->PressRecord();
+        SetTimer(kTimerSample, kSampleMs);
+        SetTimer(kTimerLongEnd, kLongRecordMs);
     }
 
 private:
@@ -203,6 +243,15 @@ int main(int argc, char** argv) {
         std::printf("recording held at most %.0f MiB of frames\n",
                     static_cast<double>(ArchiveProbe(*view.archive).Recorder().GetPeakHeldBytes()) /
                         kMiB);
+        std::printf("recording 60 s segments at full speed for %.0f s (%.0f pictures/s): resident "
+                    "%.0f MiB at most, %.0f MiB above the %.0f MiB before it\n",
+                    phases.longSeconds,
+                    phases.longSeconds > 0
+                        ? static_cast<double>(phases.longPictures) / phases.longSeconds
+                        : 0.0,
+                    static_cast<double>(phases.residentPeakKiB) / 1024.0,
+                    static_cast<double>(phases.residentPeakKiB - phases.residentBeforeKiB) / 1024.0,
+                    static_cast<double>(phases.residentBeforeKiB) / 1024.0);
         std::printf("ratio record-vs-playback %.3f\n",
                     phases.rate[0] > 0 ? phases.rate[1] / phases.rate[0] : 0.0);
         view.Link()->Disconnect(TRUE);
