@@ -211,14 +211,20 @@ void CAviRecorder::CaptureThreadProc() {
             return cutDue() || !m_queue.empty() || (!m_bCapturing && m_cuts.empty());
         });
         if (cutDue()) {
-            const Cut cut = std::move(m_cuts.front());
-            m_bSaving = true;
+            const Cut cut = m_cuts.front();
             hold.unlock();
             SaveSegment(cut);
             hold.lock();
-            m_cuts.pop_front();
-            m_bSaving = false;
+            m_cuts.pop_front(); // only now: WaitIdle waits for the save
             m_signal.notify_all();
+            continue;
+        }
+        if (m_queue.empty() && m_segment.pending) {
+            // Told to end: the frame waiting for a later picture goes to disk before the frame
+            // it is made of goes.
+            hold.unlock();
+            WriteFrame();
+            hold.lock();
             continue;
         }
         if (m_queue.empty()) {

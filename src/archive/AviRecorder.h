@@ -183,7 +183,6 @@ private:
     std::uint64_t m_nQueued = 0;                   // serial of the last picture handed over
     std::uint64_t m_nStored = 0;                   // serial of the last picture stored
     std::deque<Cut> m_cuts;                        // segments ended, not yet saved
-    bool m_bSaving = false;                        // the capture worker saves a segment
     std::uint64_t m_queuedBytes = 0;               // pictures handed over, until stored
     std::uint64_t m_frameHeldBytes = 0;            // the frame built on
     std::uint64_t m_peakHeldBytes = 0;

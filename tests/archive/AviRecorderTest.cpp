@@ -304,6 +304,24 @@ TEST_F(AviRecorderTest, FramesSitAtTheirCaptureTimeAndPicturesOfOnePositionMerge
     EXPECT_EQ(m_recorder.GetLostFrames(), 0);
 }
 
+// The window ends capture, then the segment: the worker may end in between, and the frame
+// still waiting for a later picture must go into the file all the same.
+TEST_F(AviRecorderTest, ASegmentEndedAfterTheWorkerHasEndedKeepsItsLastFrame) {
+    m_recorder.StartCapture(m_dir.string());
+    for (int serial = 0; serial < 2; ++serial) {
+        ASSERT_TRUE(m_recorder.QueueFrame(NumberedPicture(serial), AtMs(serial)));
+    }
+    m_recorder.StopCapture();
+    m_recorder.WaitIdle(); // the worker has ended
+    m_recorder.StartSave("late.avi");
+    m_recorder.WaitIdle();
+    const fs::path file = m_dir / "late.avi";
+    const std::vector<AviSample> frames = ReadAvi(file.string()).Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(SerialOf(ReadAviSample(file.string(), frames[1]), kSmallWidth, kSmallHeight), 1);
+    EXPECT_EQ(m_recorder.GetLostFrames(), 0);
+}
+
 TEST_F(AviRecorderTest, SameNameFilesAreNumberedAndAnEmptySegmentLeavesNoFile) {
     m_recorder.StartCapture(m_dir.string());
     for (int segment = 0; segment < 3; ++segment) {
