@@ -50,7 +50,8 @@ bool DvrSimulator::Start() {
     if (m_bRunning) {
         return true;
     }
-    if (!Listen(m_options.nPort) || pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    m_wPort = Listen(m_options.nPort);
+    if (m_wPort == 0 || pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         m_strError = std::string("listen on 127.0.0.1:") + std::to_string(m_options.nPort) + ": " +
                      std::strerror(errno);
         Stop();
@@ -65,10 +66,10 @@ bool DvrSimulator::Start() {
     return true;
 }
 
-bool DvrSimulator::Listen(int nPort) {
+WORD DvrSimulator::Listen(int nPort) {
     m_nListenSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_nListenSocket < 0) {
-        return false;
+        return 0;
     }
     const int nReuse = 1;
     setsockopt(m_nListenSocket, SOL_SOCKET, SO_REUSEADDR, &nReuse, sizeof(nReuse));
@@ -81,10 +82,9 @@ bool DvrSimulator::Listen(int nPort) {
         listen(m_nListenSocket, LISTEN_BACKLOG) != 0 ||
         getsockname(m_nListenSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0 ||
         !SetNonBlocking(m_nListenSocket)) {
-        return false;
+        return 0;
     }
-    m_wPort = ntohs(address.sin_port);
-    return true;
+    return ntohs(address.sin_port);
 }
 
 // A reboot: every connection ends and none is taken for a while; then the same port listens
@@ -107,7 +107,8 @@ std::int64_t DvrSimulator::Reboot(std::int64_t nNowUs) {
     if (m_bDown && nNowUs >= nUpUs) {
         m_bDown = false;
         m_bRebooted = true;
-        m_pRecorder->Log().Line(Listen(m_wPort) ? "-- up again" : "-- could not listen again");
+        // The port was fixed at the start: only read here, never written.
+        m_pRecorder->Log().Line(Listen(m_wPort) != 0 ? "-- up again" : "-- could not listen again");
         return NO_DEADLINE_US;
     }
     return m_bDown ? nUpUs : nDownUs;

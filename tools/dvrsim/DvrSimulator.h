@@ -57,8 +57,9 @@ private:
     void Run();
     void Wake();
     void AcceptAll();
-    // Listens on 127.0.0.1 at the port (0: one the system picks); false on failure.
-    bool Listen(int nPort);
+    // Listens on 127.0.0.1 at the port (0: one the system picks); returns the port it listens
+    // on, 0 on failure.
+    WORD Listen(int nPort);
     // Goes down or up again as the reboot fault says; returns when that is next due.
     std::int64_t Reboot(std::int64_t nNowUs);
 
