@@ -1,5 +1,7 @@
 #include "platform/AviWriter.h"
 
+#include "platform/AviChunks.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -19,42 +21,9 @@ namespace platform {
 
 namespace {
 
-constexpr DWORD kRiff = MakeFourCC('R', 'I', 'F', 'F');
-constexpr DWORD kList = MakeFourCC('L', 'I', 'S', 'T');
-constexpr DWORD kAvi = MakeFourCC('A', 'V', 'I', ' ');
-constexpr DWORD kAvix = MakeFourCC('A', 'V', 'I', 'X');
-constexpr DWORD kHdrl = MakeFourCC('h', 'd', 'r', 'l');
-constexpr DWORD kAvih = MakeFourCC('a', 'v', 'i', 'h');
-constexpr DWORD kStrl = MakeFourCC('s', 't', 'r', 'l');
-constexpr DWORD kStrh = MakeFourCC('s', 't', 'r', 'h');
-constexpr DWORD kStrf = MakeFourCC('s', 't', 'r', 'f');
-constexpr DWORD kIndx = MakeFourCC('i', 'n', 'd', 'x');
-constexpr DWORD kOdml = MakeFourCC('o', 'd', 'm', 'l');
-constexpr DWORD kDmlh = MakeFourCC('d', 'm', 'l', 'h');
-constexpr DWORD kMovi = MakeFourCC('m', 'o', 'v', 'i');
-constexpr DWORD kIdx1 = MakeFourCC('i', 'd', 'x', '1');
-constexpr DWORD kIx00 = MakeFourCC('i', 'x', '0', '0');
-constexpr DWORD kVideoChunk = MakeFourCC('0', '0', 'd', 'b');
-constexpr DWORD kJunk = MakeFourCC('J', 'U', 'N', 'K');
+using namespace avi;
 
-constexpr std::size_t kChunkHeaderBytes = 8;
-constexpr std::size_t kListHeaderBytes = 12;
 constexpr DWORD kEmptyBatch = 256;
-constexpr std::size_t kMainHeaderBytes = 56;
-constexpr std::size_t kStreamHeaderBytes = 56;
-// The super index has room for this many standard indexes, one per RIFF: 256 GiB.
-constexpr std::size_t kSuperIndexEntries = 256;
-constexpr std::size_t kSuperIndexHeadBytes = 24;
-constexpr std::size_t kSuperIndexEntryBytes = 16;
-constexpr std::size_t kStandardIndexHeadBytes = 24;
-constexpr std::size_t kStandardIndexEntryBytes = 8;
-constexpr std::size_t kLegacyIndexEntryBytes = 16;
-constexpr std::size_t kDmlhBytes = 248;
-constexpr BYTE kIndexOfIndexes = 0x00;
-constexpr BYTE kIndexOfChunks = 0x01;
-constexpr WORD kSuperIndexLongs = 4;
-constexpr WORD kStandardIndexLongs = 2;
-constexpr DWORD kDeltaFrameBit = 0x80000000u;
 // Where the fields filled in at the end sit in the file.
 constexpr std::size_t kRiffSizePos = 4;
 constexpr std::size_t kAvihPos = 32;
@@ -62,47 +31,10 @@ constexpr std::size_t kTotalFramesPos = kAvihPos + 16;
 constexpr std::size_t kStrhPos = kAvihPos + kMainHeaderBytes + 20;
 constexpr std::size_t kLengthPos = kStrhPos + 32;
 constexpr DWORD kMicrosecondsPerSecond = 1000000;
-// The intended name sits in a chunk readers skip, after a mark that tells it from padding.
-constexpr char kNameMark[] = "tavorin-name:";
-constexpr std::size_t kNameChunkBytes = 160;
-// Unfinished files: ".avi-<pid>-<counter>-<random>".
-constexpr char kTempPrefix[] = ".avi-";
 constexpr int kMaxNameVariants = 99;
 constexpr std::size_t kReadBatch = 64 * 1024;
 constexpr int kOpenAttempts = 100;
 constexpr mode_t kFileMode = 0666; // less the process's mask
-
-// Little-endian fields into a byte buffer.
-class Bytes {
-public:
-    void Dword(DWORD v) {
-        for (int i = 0; i < 4; ++i) {
-            m_data.push_back(static_cast<BYTE>(v >> (8 * i)));
-        }
-    }
-    void Word(WORD v) {
-        m_data.push_back(static_cast<BYTE>(v));
-        m_data.push_back(static_cast<BYTE>(v >> 8));
-    }
-    void Qword(std::uint64_t v) {
-        Dword(static_cast<DWORD>(v));
-        Dword(static_cast<DWORD>(v >> 32));
-    }
-    void Byte(BYTE v) { m_data.push_back(v); }
-    void Raw(const std::vector<BYTE>& data) {
-        m_data.insert(m_data.end(), data.begin(), data.end());
-    }
-    void Zeros(std::size_t count) { m_data.insert(m_data.end(), count, 0); }
-    void Pad() {
-        if (m_data.size() % 2 != 0) {
-            m_data.push_back(0);
-        }
-    }
-    const std::vector<BYTE>& Data() const { return m_data; }
-
-private:
-    std::vector<BYTE> m_data;
-};
 
 DWORD Even(std::size_t size) {
     return static_cast<DWORD>(size + (size % 2));
@@ -158,38 +90,47 @@ std::string NameVariant(const std::string& fileName, int n) {
     return stem + " (" + std::to_string(n) + ")" + ext;
 }
 
-DWORD Le32(const BYTE* p) {
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-           (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+// The main header chunk: rates, sizes, one stream; the frame count is filled in at the end.
+void AppendMainHeader(Bytes& b, const AviStreamInfo& info) {
+    const CRect& rc = info.rcFrame;
+    b.Dword(kAvih);
+    b.Dword(kMainHeaderBytes);
+    b.Dword(static_cast<DWORD>(std::uint64_t{kMicrosecondsPerSecond} * info.dwScale / info.dwRate));
+    b.Dword(static_cast<DWORD>(std::min<std::uint64_t>(
+        std::uint64_t{info.dwSuggestedBufferSize} * info.dwRate / info.dwScale, 0xFFFFFFFFu)));
+    b.Dword(0); // padding granularity
+    b.Dword(AVIF_HASINDEX);
+    b.Dword(0); // frames of the first RIFF, filled in at the end
+    b.Dword(0); // initial frames
+    b.Dword(1); // streams
+    b.Dword(info.dwSuggestedBufferSize);
+    b.Dword(static_cast<DWORD>(rc.Width()));
+    b.Dword(static_cast<DWORD>(rc.Height()));
+    b.Zeros(16); // reserved
 }
 
-// A chunk header read from a file: id and size; false past the end.
-bool ReadChunkHeader(int fd, std::uint64_t pos, DWORD* id, DWORD* size) {
-    BYTE header[kChunkHeaderBytes];
-    if (pread(fd, header, sizeof(header), static_cast<off_t>(pos)) !=
-        static_cast<ssize_t>(sizeof(header))) {
-        return false;
-    }
-    *id = Le32(header);
-    *size = Le32(header + 4);
-    return true;
-}
-
-// The process that made an unfinished file, from its name; 0 when it is not one of ours.
-pid_t CreatorOf(const std::string& name) {
-    if (name.rfind(kTempPrefix, 0) != 0) {
-        return 0;
-    }
-    const std::string rest = name.substr(std::strlen(kTempPrefix));
-    const auto dash = rest.find('-');
-    if (dash == std::string::npos || dash == 0 || rest.find_first_not_of("0123456789") != dash) {
-        return 0;
-    }
-    return static_cast<pid_t>(std::strtol(rest.substr(0, dash).c_str(), nullptr, 10));
-}
-
-bool IsRunning(pid_t pid) {
-    return kill(pid, 0) == 0 || errno == EPERM;
+// The stream header chunk; its length is filled in at the end.
+void AppendStreamHeader(Bytes& b, const AviStreamInfo& info) {
+    const CRect& rc = info.rcFrame;
+    b.Dword(kStrh);
+    b.Dword(kStreamHeaderBytes);
+    b.Dword(info.fccType);
+    b.Dword(info.fccHandler);
+    b.Dword(0); // flags
+    b.Word(0);  // priority
+    b.Word(0);  // language
+    b.Dword(0); // initial frames
+    b.Dword(info.dwScale);
+    b.Dword(info.dwRate);
+    b.Dword(0); // start
+    b.Dword(0); // length, filled in at the end
+    b.Dword(info.dwSuggestedBufferSize);
+    b.Dword(0); // quality
+    b.Dword(0); // sample size: samples vary
+    b.Word(static_cast<WORD>(rc.left));
+    b.Word(static_cast<WORD>(rc.top));
+    b.Word(static_cast<WORD>(rc.right));
+    b.Word(static_cast<WORD>(rc.bottom));
 }
 
 } // namespace
@@ -405,7 +346,6 @@ bool AviWriter::WriteHeaders() {
     const DWORD odmlBytes = 4 + 8 + kDmlhBytes;
     const DWORD hdrlBytes =
         4 + 8 + kMainHeaderBytes + 8 + strlBytes + 8 + odmlBytes + 8 + kNameChunkBytes;
-    const CRect& rc = m_info.rcFrame;
     Bytes b;
     b.Dword(kRiff);
     b.Dword(0); // filled in as the RIFF closes
@@ -413,44 +353,11 @@ bool AviWriter::WriteHeaders() {
     b.Dword(kList);
     b.Dword(hdrlBytes);
     b.Dword(kHdrl);
-    b.Dword(kAvih);
-    b.Dword(kMainHeaderBytes);
-    b.Dword(
-        static_cast<DWORD>(std::uint64_t{kMicrosecondsPerSecond} * m_info.dwScale / m_info.dwRate));
-    b.Dword(static_cast<DWORD>(std::min<std::uint64_t>(std::uint64_t{m_info.dwSuggestedBufferSize} *
-                                                           m_info.dwRate / m_info.dwScale,
-                                                       0xFFFFFFFFu)));
-    b.Dword(0); // padding granularity
-    b.Dword(AVIF_HASINDEX);
-    b.Dword(0); // frames of the first RIFF, filled in at the end
-    b.Dword(0); // initial frames
-    b.Dword(1); // streams
-    b.Dword(m_info.dwSuggestedBufferSize);
-    b.Dword(static_cast<DWORD>(rc.Width()));
-    b.Dword(static_cast<DWORD>(rc.Height()));
-    b.Zeros(16); // reserved
+    AppendMainHeader(b, m_info);
     b.Dword(kList);
     b.Dword(strlBytes);
     b.Dword(kStrl);
-    b.Dword(kStrh);
-    b.Dword(kStreamHeaderBytes);
-    b.Dword(m_info.fccType);
-    b.Dword(m_info.fccHandler);
-    b.Dword(0); // flags
-    b.Word(0);  // priority
-    b.Word(0);  // language
-    b.Dword(0); // initial frames
-    b.Dword(m_info.dwScale);
-    b.Dword(m_info.dwRate);
-    b.Dword(0); // start
-    b.Dword(0); // length, filled in at the end
-    b.Dword(m_info.dwSuggestedBufferSize);
-    b.Dword(0); // quality
-    b.Dword(0); // sample size: samples vary
-    b.Word(static_cast<WORD>(rc.left));
-    b.Word(static_cast<WORD>(rc.top));
-    b.Word(static_cast<WORD>(rc.right));
-    b.Word(static_cast<WORD>(rc.bottom));
+    AppendStreamHeader(b, m_info);
     b.Dword(kStrf);
     b.Dword(static_cast<DWORD>(m_format.size()));
     b.Raw(m_format);
@@ -612,156 +519,6 @@ std::string AviWriter::CommitNumbered(const std::string& fileName) {
         }
     }
     return std::string();
-}
-
-bool AviWriter::Adopt(const std::string& tempName) {
-    m_fd = openat(m_dirFd, tempName.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (m_fd < 0) {
-        return Fail(errno);
-    }
-    m_strTempName = tempName;
-    // The header list, as WriteHeaders lays it out.
-    DWORD id = 0;
-    DWORD size = 0;
-    BYTE head[kListHeaderBytes];
-    if (pread(m_fd, head, sizeof(head), 0) != static_cast<ssize_t>(sizeof(head)) ||
-        Le32(head) != kRiff || Le32(head + 8) != kAvi ||
-        !ReadChunkHeader(m_fd, kListHeaderBytes, &id, &size) || id != kList) {
-        return Fail(EINVAL);
-    }
-    const std::uint64_t hdrlEnd = kListHeaderBytes + kChunkHeaderBytes + size;
-    // The fixed places of the fields filled in later, found by walking the header list.
-    std::uint64_t at = kListHeaderBytes + kListHeaderBytes;
-    while (at + kChunkHeaderBytes <= hdrlEnd && ReadChunkHeader(m_fd, at, &id, &size)) {
-        if (id == kList) {
-            at += kListHeaderBytes; // into strl and odml
-            continue;
-        }
-        if (id == kIndx) {
-            m_indxPos = at;
-        } else if (id == kDmlh) {
-            m_dmlhPos = at + kChunkHeaderBytes;
-        } else if (id == kJunk && size == kNameChunkBytes) {
-            std::vector<char> text(kNameChunkBytes + 1, 0);
-            if (pread(m_fd, text.data(), kNameChunkBytes,
-                      static_cast<off_t>(at + kChunkHeaderBytes)) ==
-                    static_cast<ssize_t>(kNameChunkBytes) &&
-                std::strncmp(text.data(), kNameMark, std::strlen(kNameMark)) == 0) {
-                m_namePos = at + kChunkHeaderBytes;
-                m_strIntendedName = text.data() + std::strlen(kNameMark);
-            }
-        }
-        at += kChunkHeaderBytes + size + size % 2;
-    }
-    if (m_indxPos == 0 || m_dmlhPos == 0 || m_namePos == 0 ||
-        !ReadChunkHeader(m_fd, hdrlEnd, &id, &size) || id != kList) {
-        return Fail(EINVAL);
-    }
-    // The samples, up to the first one cut short; a standard index counts only once the next
-    // RIFF has begun, since the RIFF it closes may not be whole.
-    m_bHeadersWritten = true;
-    m_riffPos = 0;
-    m_moviPos = hdrlEnd + kChunkHeaderBytes;
-    const auto fileEnd = static_cast<std::uint64_t>(lseek(m_fd, 0, SEEK_END));
-    at = m_moviPos + 4;
-    std::uint64_t end = at; // of what is kept
-    bool closing = false;
-    SuperEntry closed{};
-    while (ReadChunkHeader(m_fd, at, &id, &size)) {
-        if (id == kRiff) {
-            BYTE type[kListHeaderBytes + 4];
-            if (!closing ||
-                pread(m_fd, type, sizeof(type), static_cast<off_t>(at + kChunkHeaderBytes)) !=
-                    static_cast<ssize_t>(sizeof(type)) ||
-                Le32(type) != kAvix || Le32(type + 4) != kList || Le32(type + 12) != kMovi) {
-                break;
-            }
-            m_superIndex.push_back(closed);
-            closing = false;
-            m_chunks.clear();
-            m_riffPos = at;
-            m_moviPos = at + kListHeaderBytes + kChunkHeaderBytes;
-            at = m_moviPos + 4;
-            end = at;
-            continue;
-        }
-        const std::uint64_t next = at + kChunkHeaderBytes + size + size % 2;
-        if (next > fileEnd) {
-            break; // cut short
-        }
-        if (closing) {
-            if (id != kIdx1) {
-                break;
-            }
-        } else if (id == kVideoChunk) {
-            m_chunks.push_back(Chunk{at + kChunkHeaderBytes, size, size > 0 ? AVIIF_KEYFRAME : 0});
-            ++m_length;
-            end = next;
-        } else if (id == kIx00) {
-            closing = true;
-            closed = SuperEntry{at, static_cast<DWORD>(kChunkHeaderBytes + size),
-                                static_cast<DWORD>(m_chunks.size())};
-            if (m_superIndex.empty()) {
-                m_firstRiffLength = m_length;
-            }
-        } else {
-            break;
-        }
-        at = next;
-    }
-    m_size = end;
-    if (ftruncate(m_fd, static_cast<off_t>(m_size)) != 0 ||
-        lseek(m_fd, static_cast<off_t>(m_size), SEEK_SET) < 0) {
-        return Fail(errno);
-    }
-    return true;
-}
-
-bool AviWriter::HasPicture() const {
-    return !m_superIndex.empty() ||
-           std::any_of(m_chunks.begin(), m_chunks.end(), [](const Chunk& c) { return c.size > 0; });
-}
-
-std::vector<std::string> AviWriter::RecoverUnfinished(const std::string& folder,
-                                                      const std::string& suffix) {
-    std::vector<std::string> recovered;
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) {
-        return recovered;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir)) {
-        const pid_t creator = CreatorOf(entry->d_name);
-        if (creator > 0 && !IsRunning(creator)) {
-            names.emplace_back(entry->d_name);
-        }
-    }
-    closedir(dir);
-    for (const std::string& name : names) {
-        AviWriter writer;
-        writer.m_dirFd =
-            open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (writer.m_dirFd < 0) {
-            continue;
-        }
-        writer.m_strFolder = folder;
-        // Nothing to show, or not a file of ours: it goes with the writer.
-        if (!writer.Adopt(name) || !writer.HasPicture() || writer.m_strIntendedName.empty() ||
-            writer.m_strIntendedName.find('/') != std::string::npos) {
-            if (writer.m_strTempName.empty()) {
-                unlinkat(writer.m_dirFd, name.c_str(), 0);
-            }
-            continue;
-        }
-        std::string fileName = writer.m_strIntendedName;
-        const auto dot = fileName.rfind('.');
-        fileName.insert(dot == std::string::npos ? fileName.size() : dot, suffix);
-        fileName = writer.CommitNumbered(fileName);
-        if (!fileName.empty()) {
-            recovered.push_back(fileName);
-        }
-    }
-    return recovered;
 }
 
 AviWriter::CommitResult AviWriter::Commit(const std::string& name) {

@@ -120,6 +120,9 @@ private:
     // Takes over an unfinished file of the folder held open: its samples up to the first one
     // cut short, and its closed RIFFs. False when it is not a file of ours.
     bool Adopt(const std::string& tempName);
+    // Its header list, and where it ends; then its samples from there on.
+    bool AdoptHeaders(std::uint64_t* pHdrlEnd);
+    bool AdoptSamples(std::uint64_t hdrlEnd);
     // A sample with data is written.
     bool HasPicture() const;
 
