@@ -11,10 +11,10 @@
 #include "platform/MessageLoop.h"
 #include "platform/WindowImage.h"
 #include "support/BestTimeReporter.h"
+#include "support/RawDecode.h"
 #include "support/StreamBench.h"
 
 #include <benchmark/benchmark.h>
-#include <turbojpeg.h>
 
 #include <malloc.h>
 
@@ -72,21 +72,7 @@ std::size_t OpenAndDraw(const std::string& picture) {
 }
 
 void Decode(benchmark::State& state, const std::vector<std::vector<BYTE>>* jpegs) {
-    tjhandle handle = tjInitDecompress();
-    std::vector<BYTE> bits(DibRowBytes(kWidth) * kHeight);
-    std::size_t n = 0;
-    for (auto _ : state) {
-        const std::vector<BYTE>& jpeg = (*jpegs)[n++ % jpegs->size()];
-        if (tjDecompress2(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), bits.data(),
-                          kWidth, static_cast<int>(DibRowBytes(kWidth)), kHeight, TJPF_BGR,
-                          TJFLAG_BOTTOMUP) != 0) {
-            state.SkipWithError("tjDecompress2 failed");
-            break;
-        }
-        benchmark::DoNotOptimize(bits.data());
-        benchmark::ClobberMemory();
-    }
-    tjDestroy(handle);
+    DecodeRaw(state, *jpegs, kWidth, kHeight);
 }
 
 void Open(benchmark::State& state, const std::string* picture) {

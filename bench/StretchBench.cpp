@@ -6,6 +6,7 @@
 // "ratio stretch-vs-decode <decode us / quad pane stretch us>".
 #include "platform/PictureStretch.h"
 #include "support/BestTimeReporter.h"
+#include "support/RawDecode.h"
 #include "support/StreamBench.h"
 
 #include <benchmark/benchmark.h>
@@ -65,21 +66,7 @@ Decoded DecodeAll() {
 }
 
 void Decode(benchmark::State& state, const Decoded* d) {
-    tjhandle handle = tjInitDecompress();
-    std::vector<BYTE> bits(DibRowBytes(kWidth) * kHeight);
-    std::size_t n = 0;
-    for (auto _ : state) {
-        const std::vector<BYTE>& jpeg = d->jpegs[n++ % d->jpegs.size()];
-        if (tjDecompress2(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), bits.data(),
-                          kWidth, static_cast<int>(DibRowBytes(kWidth)), kHeight, TJPF_BGR,
-                          TJFLAG_BOTTOMUP) != 0) {
-            state.SkipWithError("tjDecompress2 failed");
-            break;
-        }
-        benchmark::DoNotOptimize(bits.data());
-        benchmark::ClobberMemory();
-    }
-    tjDestroy(handle);
+    DecodeRaw(state, d->jpegs, kWidth, kHeight);
 }
 
 void Stretch(benchmark::State& state, Decoded* d, const Pane* pane) {
