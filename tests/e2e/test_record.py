@@ -101,7 +101,8 @@ class RecordTest(unittest.TestCase):
     def files(self):
         return sorted(glob.glob(os.path.join(self.folder, "*.avi")), key=os.path.getmtime)
 
-    def test_two_segments_of_playback_then_stop(self):
+    def play_four_channels(self):
+        """Connected, in the archive window, playing the recorded day from about noon."""
         connect_to_first_site(self.session, self.main)
         self.assertTrue(wait_until(lambda: shows_pictures(self.shot(), QUAD_PANES), timeout=15))
         self.session.click_view(ARCHIVE)
@@ -113,6 +114,10 @@ class RecordTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: all(
             colour_distance(self.shot().mean(window.rect(cell)), BLACK) > 40
             for cell in ARCHIVE_QUAD_CELLS), timeout=15), "four playback pictures show")
+        return window
+
+    def test_two_segments_of_playback_then_stop(self):
+        window = self.play_four_channels()
         screen = self.shot()
         layouts = [screen.layout(window.rect(cell)) for cell in ARCHIVE_QUAD_CELLS]
 
@@ -159,17 +164,7 @@ class RecordTest(unittest.TestCase):
                            "the picture time is recorded too")
 
     def test_a_crash_mid_segment_is_recovered_at_the_next_start(self):
-        connect_to_first_site(self.session, self.main)
-        self.assertTrue(wait_until(lambda: shows_pictures(self.shot(), QUAD_PANES), timeout=15))
-        self.session.click_view(ARCHIVE)
-        self.assertTrue(self.session.wait_window_gone(self.main, "Tavorin"))
-        window = ArchiveWindow(self.session, self.session.wait_window("Tavorin"))
-        window.click_day(RECORDED_DAY)
-        window.click_time(0.5)
-        window.click(PLAY_KEYS["forward"])
-        self.assertTrue(wait_until(lambda: all(
-            colour_distance(self.shot().mean(window.rect(cell)), BLACK) > 40
-            for cell in ARCHIVE_QUAD_CELLS), timeout=15), "four playback pictures show")
+        window = self.play_four_channels()
 
         # Past the first segment, and more than a second into the one under way.
         window.click(RECORD)
