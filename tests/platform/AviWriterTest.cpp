@@ -67,6 +67,16 @@ protected:
                writer.SetFormat(&bih, sizeof(bih));
     }
 
+    // Frames 0 to count - 1, kStep positions apart, into a file of the test's folder.
+    static void WriteClip(AviWriter& writer, const fs::path& path, int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::vector<BYTE> pixels = FramePixels(i);
+            ASSERT_TRUE(writer.Write(kStep * static_cast<DWORD>(i), pixels.data(), pixels.size(),
+                                     platform::AVIIF_KEYFRAME));
+        }
+        ASSERT_EQ(writer.Commit(path.filename().string()), AviWriter::CommitResult::kDone);
+    }
+
     std::vector<fs::path> Files() const {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(m_dir)) {
@@ -84,12 +94,7 @@ TEST_F(AviWriterTest, FramesSitTenPositionsApartAndEveryReaderAgrees) {
         const fs::path path = m_dir / ("clip" + std::to_string(count) + ".avi");
         AviWriter writer;
         ASSERT_TRUE(Begin(writer, m_dir));
-        for (int i = 0; i < count; ++i) {
-            const std::vector<BYTE> pixels = FramePixels(i);
-            ASSERT_TRUE(writer.Write(kStep * static_cast<DWORD>(i), pixels.data(), pixels.size(),
-                                     platform::AVIIF_KEYFRAME));
-        }
-        ASSERT_EQ(writer.Commit(path.filename().string()), AviWriter::CommitResult::kDone);
+        ASSERT_NO_FATAL_FAILURE(WriteClip(writer, path, count));
 
         const AviInfo avi = ReadAvi(path.string());
         ASSERT_TRUE(avi.ok) << avi.error;
@@ -160,12 +165,7 @@ TEST_F(AviWriterTest, FilesPastTheRiffLimitGoOnInFurtherRiffsThatEveryReaderFoll
     AviWriter writer;
     writer.SetRiffLimit(kLimit);
     ASSERT_TRUE(Begin(writer, m_dir));
-    for (int i = 0; i < kFrames; ++i) {
-        const std::vector<BYTE> pixels = FramePixels(i);
-        ASSERT_TRUE(writer.Write(kStep * static_cast<DWORD>(i), pixels.data(), pixels.size(),
-                                 platform::AVIIF_KEYFRAME));
-    }
-    ASSERT_EQ(writer.Commit(path.filename().string()), AviWriter::CommitResult::kDone);
+    ASSERT_NO_FATAL_FAILURE(WriteClip(writer, path, kFrames));
 
     const AviInfo avi = ReadAvi(path.string());
     ASSERT_TRUE(avi.ok) << avi.error;
